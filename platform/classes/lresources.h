@@ -1,0 +1,38 @@
+// The process-wide list of named resources that forms and the application
+// read at start-up: layout data under the form's class name, the icon.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+struct TLResource {
+  std::string Name;
+  std::string ValueType;  // upper case
+  std::string Value;
+};
+
+class TLResourceList {
+ public:
+  // Appends one entry whose value is the pieces joined in order; an empty
+  // list of pieces adds nothing.
+  void Add(const std::string& Name, const std::string& ValueType,
+           const std::vector<std::string>& Values);
+  // The first entry of that name, or null.
+  const TLResource* Find(const std::string& Name) const;
+  int Count() const { return static_cast<int>(items_.size()); }
+  const TLResource& Items(int i) const { return *items_.at(static_cast<size_t>(i)); }
+  void Clear() { items_.clear(); }
+
+ private:
+  std::vector<std::unique_ptr<TLResource>> items_;
+};
+
+// The one list of the process; null before the platform's initialisation
+// and after its finalisation.
+TLResourceList* LazarusResources();
+
+namespace classes_unit {
+void Initialization();
+void Finalization();
+}  // namespace classes_unit

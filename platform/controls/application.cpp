@@ -1,0 +1,86 @@
+#include "application.h"
+
+#include "../classes/class_registry.h"
+#include "../classes/lresources.h"
+#include "../rtl/exe_name.h"
+#include "button.h"
+#include "form.h"
+#include "image.h"
+#include "timer.h"
+
+TApplication* Application = nullptr;
+
+TApplication::TApplication(TComponent* AOwner, ws::WidgetSet& widgetSet)
+    : TComponent(AOwner), widgetSet_(widgetSet), title_(rtl::ExecutableTitle()) {}
+
+TApplication::~TApplication() {
+  DestroyComponents();
+  if (widgetSetUp_) widgetSet_.Finalize();
+}
+
+void TApplication::Initialize() {
+  terminated_ = false;
+  widgetSet_.Initialize(title_);
+  widgetSetUp_ = true;
+  if (LazarusResources() && LazarusResources()->Find("MAINICON")) {
+    icon_.LoadFromLazarusResource("MAINICON");
+    widgetSet_.SetApplicationIcon(icon_.Data());
+  }
+}
+
+void TApplication::FormCreated(TForm* form) {
+  if (!mainForm_) mainForm_ = form;
+  form->HandleNeeded();
+}
+
+void TApplication::Run() {
+  if (mainForm_ && ShowMainForm) mainForm_->Show();
+  if (terminated_) return;
+  widgetSet_.Run();
+}
+
+void TApplication::Terminate() {
+  if (terminated_) return;
+  terminated_ = true;
+  widgetSet_.Terminate();
+}
+
+void TApplication::ProcessMessages() { widgetSet_.ProcessMessages(); }
+
+void TApplication::HandleException(const std::exception& e) {
+  if (OnException) {
+    OnException(e.what());
+  } else {
+    widgetSet_.ShowMessageBox(title_, e.what());
+  }
+}
+
+void TApplication::GuardHandler(const std::function<void()>& handler) {
+  try {
+    handler();
+  } catch (const std::exception& e) {
+    HandleException(e);
+  }
+}
+
+namespace {
+std::unique_ptr<ws::WidgetSet> widgetSet;
+}
+
+namespace controls_unit {
+void Initialization(std::unique_ptr<ws::WidgetSet> backend) {
+  classes_unit::Initialization();
+  RegisterComponentClass<TButton>();
+  RegisterComponentClass<TImage>();
+  RegisterComponentClass<TTimer>();
+  widgetSet = backend ? std::move(backend) : ws::CreateWidgetSet();
+  Application = new TApplication(nullptr, *widgetSet);
+}
+
+void Finalization() {
+  delete Application;
+  Application = nullptr;
+  widgetSet.reset();
+  classes_unit::Finalization();
+}
+}  // namespace controls_unit

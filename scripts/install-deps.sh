@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the builds and tests need. Idempotent; run as root.
+set -euo pipefail
+
+packages=(
+  build-essential cmake ninja-build pkg-config git
+  qt6-base-dev libgl-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  g++-mingw-w64-i686 binutils-mingw-w64-i686
+  xvfb xdotool x11-utils x11-apps imagemagick fonts-dejavu-core
+  wine wine32
+  clang libclang-rt-14-dev
+)
+
+if [ "$(id -u)" != 0 ]; then
+  echo "install-deps: run as root (or through sudo)" >&2
+  exit 1
+fi
+
+export DEBIAN_FRONTEND=noninteractive
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  dpkg --add-architecture i386
+  need_update=1
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+
+if [ ${#missing[@]} -gt 0 ]; then
+  apt-get update -q
+  apt-get install -y -q --no-install-recommends "${missing[@]}"
+elif [ -n "${need_update:-}" ]; then
+  apt-get update -q
+fi
+
+# Static linking wants the win32-threads variant to stay free of libwinpthread DLLs
+# only where present; both variants are fine for a fully static link.
+exit 0
