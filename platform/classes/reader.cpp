@@ -229,7 +229,13 @@ TValue TReader::ReadValueOfType(TValueType t) {
   return v;
 }
 
-TReader::ObjectHeader TReader::ReadObjectHeader() {
+bool TReader::NextIsEnd() {
+  if (PeekByte() != 0) return false;
+  ++pos_;
+  return true;
+}
+
+void TReader::SkipObjectFlags() {
   const std::uint8_t first = PeekByte();
   if ((first & 0xF0) == 0xF0) {
     const int flags = ReadByte() & 0x0F;
@@ -238,6 +244,10 @@ TReader::ObjectHeader TReader::ReadObjectHeader() {
       if (!position.IsInteger()) Fail("child position must be an integer");
     }
   }
+}
+
+TReader::ObjectHeader TReader::ReadObjectHeader() {
+  SkipObjectFlags();
   ObjectHeader h;
   h.ClassName = ReadShortString("a class name");
   if (h.ClassName.empty()) Fail("empty class name");
@@ -262,13 +272,13 @@ void TReader::ReadProperty(TComponent* c, TComponent* root) {
     *event = m->Bind(root);
     return;
   }
+  bool known = false;
   try {
-    if (!c->SetPropertyValue(name, value)) Fail("unknown property \"" + name + "\" of " + Describe(c));
-  } catch (const EReadError&) {
-    throw;
+    known = c->SetPropertyValue(name, value);
   } catch (const Exception& e) {
     Fail("property " + name + " of " + Describe(c) + ": " + e.Message());
   }
+  if (!known) Fail("unknown property \"" + name + "\" of " + Describe(c));
 }
 
 void TReader::ReadProperties(TComponent* c, TComponent* root) {

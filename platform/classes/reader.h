@@ -23,6 +23,10 @@ class TReader {
   void ReadSignature();
   TValue ReadValue();
   std::string ReadShortString(const char* what);
+  // True when the next byte ends a list (of properties or children).
+  bool NextIsEnd();
+  // Skips the optional flags byte (and child position) before an object.
+  void SkipObjectFlags();
   size_t Position() const { return pos_; }
   bool AtEnd() const { return pos_ >= data_.size(); }
 

@@ -39,7 +39,8 @@ void TControl::HandleNeeded() {
   if (handle_) return;
   ws::Window* parentHandle = nullptr;
   if (parent_) {
-    parent_->HandleNeeded();
+    // Only the parent's own window: its HandleNeeded would come back to its children.
+    parent_->TControl::HandleNeeded();
     parentHandle = parent_->Handle();
   }
   handle_ = CreateWindowHandle(parentHandle);

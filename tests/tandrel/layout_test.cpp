@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include "../common/form_fixture.h"
+#include "../common/layout_dump.h"
+#include "../common/stream_builder.h"
+
+namespace {
+
+using V = TValueType;
+
+TEST(TandrelLayout, StreamIsTheDesignedWindow) {
+  const std::string& data = unit1::LayoutData();
+  EXPECT_EQ(data.size(), 286u);
+  const std::vector<LayoutRow> expected = {
+      {"Form1", "TForm1", "Left", V::vaInt16, "258"},
+      {"Form1", "TForm1", "Height", V::vaInt16, "361"},
+      {"Form1", "TForm1", "Top", V::vaInt16, "173"},
+      {"Form1", "TForm1", "Width", V::vaInt16, "636"},
+      {"Form1", "TForm1", "Caption", V::vaString, "Form1"},
+      {"Form1", "TForm1", "ClientHeight", V::vaInt16, "361"},
+      {"Form1", "TForm1", "ClientWidth", V::vaInt16, "636"},
+      {"Form1", "TForm1", "OnCreate", V::vaIdent, "FormCreate"},
+      {"Form1", "TForm1", "LCLVersion", V::vaString, "0.9.29"},
+      {"Image1", "TImage", "Left", V::vaInt8, "8"},
+      {"Image1", "TImage", "Height", V::vaInt16, "266"},
+      {"Image1", "TImage", "Top", V::vaInt8, "8"},
+      {"Image1", "TImage", "Width", V::vaInt16, "624"},
+      {"Button1", "TButton", "Left", V::vaInt8, "8"},
+      {"Button1", "TButton", "Height", V::vaInt8, "81"},
+      {"Button1", "TButton", "Top", V::vaInt16, "280"},
+      {"Button1", "TButton", "Width", V::vaInt16, "624"},
+      {"Button1", "TButton", "Caption", V::vaString, "\xC5\xA0tart"},
+      {"Button1", "TButton", "OnClick", V::vaIdent, "Button1Click"},
+      {"Button1", "TButton", "TabOrder", V::vaInt8, "0"},
+  };
+  EXPECT_EQ(DumpLayout(data), expected);
+}
+
+using TandrelForm = FormFixture;
+
+TEST_F(TandrelForm, IsBuiltFromItsLayout) {
+  CreateMainForm();
+  ASSERT_NE(Form1, nullptr);
+  EXPECT_EQ(Application->MainForm(), Form1);
+  EXPECT_EQ(Form1->Name(), "Form1");
+  EXPECT_EQ(Form1->Caption(), "Form1");
+  EXPECT_EQ(Form1->Left(), 258);
+  EXPECT_EQ(Form1->Top(), 173);
+  EXPECT_EQ(Form1->ClientWidth(), 636);
+  EXPECT_EQ(Form1->ClientHeight(), 361);
+  ASSERT_NE(Form1->Image1, nullptr);
+  ASSERT_NE(Form1->Button1, nullptr);
+  // Created in stream order, owned by the form, the form their parent.
+  ASSERT_EQ(Form1->ComponentCount(), 2);
+  EXPECT_EQ(Form1->Components(0), Form1->Image1);
+  EXPECT_EQ(Form1->Components(1), Form1->Button1);
+  EXPECT_EQ(Form1->Image1->Parent(), Form1);
+  EXPECT_EQ(Form1->Button1->Parent(), Form1);
+  EXPECT_EQ(Form1->Button1->Caption(), "\xC5\xA0tart");
+  EXPECT_EQ(Form1->Button1->TabOrder(), 0);
+  EXPECT_TRUE(Form1->Button1->OnClick);
+  const TRect r = Form1->Image1->ClientRect();
+  EXPECT_EQ((std::vector<int>{r.Left, r.Top, r.Right, r.Bottom}), (std::vector<int>{0, 0, 624, 266}));
+  ASSERT_NE(Form1->Image1->Picture(), nullptr);
+  EXPECT_EQ(Form1->Image1->Picture()->Width(), 624);
+  EXPECT_EQ(Form1->Image1->Picture()->Height(), 266);
+}
+
+TEST_F(TandrelForm, WindowHasTheDesignedClientArea) {
+  CreateMainForm();
+  Form1->Show();
+  Application->ProcessMessages();
+  const ws::WindowInfo info = Ws->GetWindowInfo(Form1->Handle());
+  EXPECT_EQ(info.Caption, "Form1");
+  EXPECT_EQ(info.Client.Right - info.Client.Left, 636);
+  EXPECT_EQ(info.Client.Bottom - info.Client.Top, 361);
+  EXPECT_EQ(info.Frame.Left, 258);
+  EXPECT_EQ(info.Frame.Top, 173);
+}
+
+// Broken layout data: creating the form fails with a message naming the
+// problem, and Form1 is left null.
+TEST_F(TandrelForm, BrokenLayoutFailsAndLeavesForm1Null) {
+  const std::string good = unit1::LayoutData();
+  const auto replace = [&](const std::string& from, const std::string& to) {
+    std::string s = good;
+    const size_t at = s.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return s.replace(at, from.size(), to);
+  };
+  const struct {
+    const char* what;
+    std::string data;
+    const char* message;
+  } cases[] = {
+      {"unknown class", replace("\x06TImage", "\x06TImagX"), "class \"TImagX\" not found"},
+      {"unknown property", replace("\x08TabOrder", "\x08TabOrdex"), "unknown property \"TabOrdex\" of Button1: TButton"},
+      {"unpublished method", replace("\x0C" "Button1Click", "\x0C" "Button1Clack"), "method \"Button1Clack\" not found in TForm1"},
+      {"integer given as a string", replace("\x05Width\x03\x70\x02", std::string("\x05Width\x06\x02xy", 9)),
+       "property Width of Image1: TImage"},
+  };
+  for (const auto& c : cases) {
+    RegisterLayout(c.data);
+    try {
+      CreateMainForm();
+      ADD_FAILURE() << c.what << ": no error";
+    } catch (const EReadError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.what << ": " << e.what();
+    }
+    EXPECT_EQ(Form1, nullptr) << c.what;
+  }
+}
+
+TEST_F(TandrelForm, LayoutCutShortAtAnyByteFails) {
+  const std::string good = unit1::LayoutData();
+  for (size_t n = 0; n < good.size(); ++n) {
+    RegisterLayout(good.substr(0, n));
+    EXPECT_THROW(CreateMainForm(), EReadError) << n;
+    EXPECT_EQ(Form1, nullptr) << n;
+  }
+}
+
+TEST_F(TandrelForm, MissingLayoutIsAnError) {
+  LazarusResources()->Clear();
+  EXPECT_THROW(CreateMainForm(), EResNotFound);
+  EXPECT_EQ(Form1, nullptr);
+}
+
+}  // namespace
