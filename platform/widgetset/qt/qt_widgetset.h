@@ -1,0 +1,34 @@
+// The Qt 6 Widgets back end of the window-system layer.
+//
+// Implemented:
+//  [x] Initialize: one QApplication; checks the X display first (platform xcb)
+//      and throws std::runtime_error "cannot open display ..." instead of
+//      letting Qt abort. QT_QPA_PLATFORM=offscreen runs without a display.
+//  [x] Application icon: every image of the ICO file, Qt picks the sizes.
+//  [x] Forms: top-level QWidget, outer corner at Left/Top, client area exactly
+//      ClientWidth x ClientHeight, resizable, button-face background. A close
+//      request goes to FormSink::CloseRequested; the window itself stays open.
+//  [x] Buttons: QPushButton, focus chain in creation order, Space and
+//      Return/Enter click the focused button.
+//  [x] Images: paint ImageSink::Picture unscaled from the top left.
+//  [x] Invalidate (update), Repaint (repaint: painted before it returns).
+//  [x] Drawing surfaces on an RGB32 QImage with our own rasterisation of boxes,
+//      ellipses and lines (exact edges, no anti-aliasing, any int32 clipped);
+//      text in the application font through QPainter.
+//  [x] Precise periodic timers through the event loop; a stopped timer ticks no more.
+//  [x] Run / ProcessMessages / Terminate, modal message box, window info, grab.
+//  [ ] Several screens, high-DPI scaling of the pictures, window icons of their own.
+//
+// No exception from a sink crosses Qt's event dispatch: it is reported on
+// stderr and dropped.
+#pragma once
+
+#include <memory>
+
+#include "../widgetset.h"
+
+namespace ws {
+
+std::unique_ptr<WidgetSet> CreateQtWidgetSet();
+
+}  // namespace ws

@@ -1,0 +1,247 @@
+// The real Tandrel on a real X server (Xvfb, no window manager: the frame is
+// the client area), looked at and driven from outside as a user would.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <set>
+#include <string>
+
+#include "process.h"
+#include "x11.h"
+
+using namespace std::chrono_literals;
+using namespace testsupport;
+
+namespace {
+
+constexpr int kLeft = 258, kTop = 173, kClientWidth = 636, kClientHeight = 361;
+// The drawing area in client coordinates, and its size.
+constexpr int kImageX = 8, kImageY = 8, kImageWidth = 624, kImageHeight = 266;
+
+constexpr std::uint32_t kWhite = 0xFFFFFF, kBlack = 0x000000, kRed = 0xFF0000, kBlue = 0x0000FF;
+
+std::string Hex(std::uint32_t rgb) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%06X", rgb);
+  return buf;
+}
+
+// Collects mismatches and reports the first few, with the picture saved.
+class PixelCheck {
+ public:
+  PixelCheck(const Image& image, std::string name) : image_(image), name_(std::move(name)) {}
+  ~PixelCheck() {
+    if (failures_ == 0) return;
+    const std::string path = ::testing::TempDir() + name_ + ".ppm";
+    image_.SavePpm(path);
+    ADD_FAILURE() << failures_ << " pixels wrong, first: " << first_ << "\n  picture saved as " << path;
+  }
+  void Expect(int x, int y, std::uint32_t want, const char* what) {
+    const std::uint32_t got = image_.At(x, y);
+    if (got == want) return;
+    if (failures_++ < 8)
+      first_ += "\n  (" + std::to_string(x) + ", " + std::to_string(y) + ") " + what + ": " + Hex(got) +
+                " instead of " + Hex(want);
+  }
+  void Fail(int x, int y, const std::string& what) {
+    if (failures_++ < 8) first_ += "\n  (" + std::to_string(x) + ", " + std::to_string(y) + ") " + what;
+  }
+
+ private:
+  const Image& image_;
+  std::string name_;
+  int failures_ = 0;
+  std::string first_;
+};
+
+std::string TandrelPath() { return TANDREL_PATH; }
+
+// Tandrel as started from a desktop: on $DISPLAY, through xcb.
+class Tandrel : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string problem = HoldDisplay();
+    ASSERT_TRUE(problem.empty()) << problem;
+    process_.emplace(Process::Start(TandrelPath(), {}, {"QT_QPA_PLATFORM"}));
+    const auto id = WaitForWindow("Form1", 20s, process_->Pid());
+    ASSERT_TRUE(id) << "no visible window \"Form1\" appeared; the program: " << process_->Stderr();
+    window_ = *id;
+    // Shown is not yet painted: wait for the white drawing area and the form around it.
+    const bool painted = WaitUntil(
+        [&] {
+          const Image client = Client();
+          return client.At(kImageX + 300, kImageY + 200) == kWhite && client.At(2, 2) != kBlack;
+        },
+        10s);
+    ASSERT_TRUE(painted) << "the window was never painted";
+  }
+
+  void TearDown() override {
+    if (process_) process_->Kill();
+  }
+
+  Image Client() const { return GrabScreen({kLeft, kTop, kClientWidth, kClientHeight}); }
+  Image DrawingArea() const {
+    return GrabScreen({kLeft + kImageX, kTop + kImageY, kImageWidth, kImageHeight});
+  }
+
+  std::optional<Process> process_;
+  WindowId window_ = 0;
+};
+
+TEST_F(Tandrel, WindowHasItsPlaceSizeAndCaption) {
+  const auto g = GetGeometry(window_);
+  ASSERT_TRUE(g);
+  EXPECT_EQ(g->X, kLeft);
+  EXPECT_EQ(g->Y, kTop);
+  EXPECT_EQ(g->Width, kClientWidth);
+  EXPECT_EQ(g->Height, kClientHeight);
+  EXPECT_TRUE(g->Viewable);
+}
+
+TEST_F(Tandrel, ShowsTheStartScene) {
+  const Image img = DrawingArea();
+  PixelCheck check(img, "start_scene");
+  const std::set<std::uint32_t> palette{kWhite, kBlack, kRed, kBlue};
+  const auto inFigure = [](int x, int y) {
+    for (int b : {50, 100})
+      if (x >= 50 && x <= 149 && y >= b - 15 && y <= b + 14) return true;
+    return false;
+  };
+  for (int y = 0; y < kImageHeight; ++y) {
+    for (int x = 0; x < kImageWidth; ++x) {
+      // Four colours only: nothing smoothed, no text.
+      if (!palette.count(img.At(x, y))) check.Fail(x, y, "colour " + Hex(img.At(x, y)) + " not in the scene");
+      if (x == 50 || x == 400)
+        check.Expect(x, y, kBlack, "start/finish line");
+      else if (!inFigure(x, y))
+        check.Expect(x, y, kWhite, "background");
+    }
+  }
+
+  for (int b : {50, 100}) {
+    // The board where no wheel covers it: columns outside the wheel boxes.
+    for (int x = 50; x <= 149; ++x) {
+      if ((x >= 60 && x <= 89) || (x >= 110 && x <= 139)) continue;
+      for (int y = b - 15; y <= b + 14; ++y) {
+        const bool board = y >= b - 10 && y <= b - 1;
+        const bool outline = x == 50 || x == 149 || y == b - 10 || y == b - 1;
+        if (x == 50) continue;  // the start line
+        check.Expect(x, y, !board ? kWhite : outline ? kBlack : kRed, board ? "board" : "beside the board");
+      }
+    }
+    for (int cx : {75, 125}) {
+      // Inscribed in columns cx-15..cx+14, rows b-15..b+14: touching every side there...
+      for (int d : {-1, 0}) {
+        check.Expect(cx + d, b - 15, kBlack, "wheel outline, top");
+        check.Expect(cx + d, b + 14, kBlack, "wheel outline, bottom");
+        check.Expect(cx - 15, b + d, kBlack, "wheel outline, left");
+        check.Expect(cx + 14, b + d, kBlack, "wheel outline, right");
+      }
+      // ...round, not square...
+      check.Expect(cx - 15, b + 14, kWhite, "outside the wheel, lower left");
+      check.Expect(cx + 14, b + 14, kWhite, "outside the wheel, lower right");
+      check.Expect(cx, b, kBlue, "wheel centre");
+      for (int y = b - 15; y <= b + 14; ++y) {
+        for (int x = cx - 15; x <= cx + 14; ++x) {
+          if (img.At(x, y) != kBlue) continue;
+          // ...blue in mirror symmetry about the centre, and walled in by a black outline.
+          const int mx = 2 * cx - 1 - x, my = 2 * b - 1 - y;
+          if (img.At(mx, y) != kBlue || img.At(x, my) != kBlue) check.Fail(x, y, "wheel not symmetric");
+          for (auto [nx, ny] : {std::pair{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}}) {
+            const std::uint32_t n = img.At(nx, ny);
+            if (n != kBlue && n != kBlack)
+              check.Fail(nx, ny, "wheel inside touches " + Hex(n) + " without outline");
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST_F(Tandrel, FormBackgroundShowsBetweenAndBesideTheControls) {
+  const Image img = Client();
+  const std::uint32_t face = img.At(0, 0);
+  EXPECT_NE(face, kWhite);
+  EXPECT_NE(face, kBlack);
+  PixelCheck check(img, "form_background");
+  for (int y = 0; y < kClientHeight; ++y) {
+    for (int x = 0; x < kClientWidth; ++x) {
+      const bool margin = x < 8 || y < 8 || x >= 632;
+      const bool strip = y >= 274 && y <= 279;
+      if (margin || strip) check.Expect(x, y, face, "form background");
+    }
+  }
+}
+
+TEST_F(Tandrel, CloseRequestEndsTheProgramWithExitCode0) {
+  ASSERT_TRUE(SendCloseRequest(window_)) << "the window does not take WM_DELETE_WINDOW";
+  const ExitStatus status = process_->Wait(20s);
+  EXPECT_TRUE(status.Exited && status.Code == 0) << status.Describe() << "\n" << process_->Stderr();
+}
+
+// How the user starts a race on the focused "Štart" button.
+struct RaceStart {
+  const char* name;
+  std::vector<std::string> keys;  // empty: a mouse click on the button
+  friend void PrintTo(const RaceStart& r, std::ostream* os) { *os << r.name; }
+};
+
+class TandrelRace : public Tandrel, public ::testing::WithParamInterface<RaceStart> {};
+
+TEST_P(TandrelRace, RunsARaceToTheResultText) {
+  if (GetParam().keys.empty()) {
+    Click(kLeft + 8 + 312, kTop + 280 + 40);
+  } else {
+    Focus(window_);
+    PressKeys(GetParam().keys);
+  }
+  // The result text comes above the carts, where nothing else is drawn.
+  const auto textShown = [&](const Image& img) {
+    for (int y = 18; y <= 34; ++y)
+      for (int x = 51; x < 400; ++x)
+        if (img.At(x, y) == kBlack) return true;
+    return false;
+  };
+  Image img;
+  const bool finished = WaitUntil(
+      [&] {
+        img = DrawingArea();
+        return textShown(img);
+      },
+      30s, 200ms);
+  ASSERT_TRUE(finished) << "no result text appeared";
+  // The carts have left the start: white where the boards stood, red further on.
+  PixelCheck check(img, std::string("race_") + GetParam().name);
+  for (int b : {50, 100}) {
+    for (int x = 51; x <= 59; ++x)
+      for (int y = b - 9; y <= b - 2; ++y) check.Expect(x, y, kWhite, "where the board stood");
+    bool red = false;
+    for (int x = 150; x < 400 && !red; ++x) red = img.At(x, b - 5) == kRed;
+    if (!red) check.Fail(150, b - 5, "no board on its row past the start");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Input, TandrelRace,
+                         ::testing::Values(RaceStart{"TabSpace", {"Tab", "space"}},
+                                           RaceStart{"TabReturn", {"Tab", "Return"}},
+                                           RaceStart{"KeypadEnter", {"KP_Enter"}},
+                                           RaceStart{"MouseClick", {}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// No X server to talk to: a clear message and the exit code of an unhandled
+// exception, not an abort.
+TEST(TandrelWithoutDisplay, ExitsWith217AndSaysWhy) {
+  std::string display;
+  for (int n = 1999; n < 2100 && display.empty(); ++n)
+    if (access(("/tmp/.X11-unix/X" + std::to_string(n)).c_str(), F_OK) != 0)
+      display = ":" + std::to_string(n);
+  Process p = Process::Start(TandrelPath(), {}, {"DISPLAY=" + display, "QT_QPA_PLATFORM", "WAYLAND_DISPLAY"});
+  const ExitStatus status = p.Wait(20s);
+  EXPECT_TRUE(status.Exited) << status.Describe();
+  EXPECT_EQ(status.Code, 217);
+  EXPECT_NE(p.Stderr().find("cannot open display"), std::string::npos) << p.Stderr();
+  EXPECT_NE(p.Stderr().find(display), std::string::npos) << p.Stderr();
+}
+
+}  // namespace

@@ -1,0 +1,265 @@
+// Windows, input, painting and timers of the Qt back end on the offscreen platform.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QBuffer>
+#include <QIcon>
+#include <QPushButton>
+#include <QTest>
+#include <QWidget>
+#include <chrono>
+#include <stdexcept>
+#include <thread>
+
+#include "qt_backend.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+struct CountingForm : ws::FormSink {
+  int closes = 0;
+  void CloseRequested() override { ++closes; }
+};
+
+struct CountingButton : ws::ButtonSink {
+  int clicks = 0;
+  bool throws = false;
+  void Clicked() override {
+    ++clicks;
+    if (throws) throw std::runtime_error("handler failed");
+  }
+};
+
+struct FixedPicture : ws::ImageSink {
+  const ws::DrawingSurface* surface = nullptr;
+  mutable int asked = 0;
+  const ws::DrawingSurface* Picture() const override {
+    ++asked;
+    return surface;
+  }
+};
+
+struct CountingTimer : ws::TimerSink {
+  int ticks = 0;
+  std::function<void()> onTick;
+  void Tick() override {
+    ++ticks;
+    if (onTick) onTick();
+  }
+};
+
+ws::Color Bgr(const QColor& q) {
+  return ws::Color(q.red()) | ws::Color(q.green()) << 8 | ws::Color(q.blue()) << 16;
+}
+
+QWidget* TopLevel(const QString& caption) {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->windowTitle() == caption) return w;
+  return nullptr;
+}
+
+QPushButton* ButtonOf(QWidget* form, const QString& text) {
+  for (QPushButton* b : form->findChildren<QPushButton*>())
+    if (b->text() == text) return b;
+  return nullptr;
+}
+
+// A form with its windows, destroyed at the end of the test.
+class QtWindows : public ::testing::Test {
+ protected:
+  ws::WidgetSet& w = QtBackend();
+  std::vector<ws::Window*> created;
+  ws::Window* Keep(ws::Window* win) {
+    created.push_back(win);
+    return win;
+  }
+  void TearDown() override {
+    for (auto it = created.rbegin(); it != created.rend(); ++it) w.DestroyWindow(*it);
+  }
+};
+
+TEST_F(QtWindows, FormPlacesItsOuterCornerAndHasTheExactClientSize) {
+  CountingForm sink;
+  ws::Window* form = Keep(w.CreateForm({258, 173, 636, 361, "Form1 geometry"}, &sink));
+  EXPECT_FALSE(w.GetWindowInfo(form).Visible);
+  w.ShowWindow(form);
+  const ws::WindowInfo info = w.GetWindowInfo(form);
+  EXPECT_TRUE(info.Visible);
+  EXPECT_EQ(info.Caption, "Form1 geometry");
+  EXPECT_EQ(info.Frame.Left, 258);
+  EXPECT_EQ(info.Frame.Top, 173);
+  EXPECT_EQ(info.Client.Right - info.Client.Left, 636);
+  EXPECT_EQ(info.Client.Bottom - info.Client.Top, 361);
+  EXPECT_GE(info.Client.Left, info.Frame.Left);
+  EXPECT_GE(info.Client.Top, info.Frame.Top);
+}
+
+TEST_F(QtWindows, CloseRequestGoesToTheSinkAndTheWindowStays) {
+  CountingForm sink;
+  ws::Window* form = Keep(w.CreateForm({10, 10, 100, 50, "Form1 close"}, &sink));
+  w.ShowWindow(form);
+  QWidget* q = TopLevel("Form1 close");
+  ASSERT_TRUE(q);
+  EXPECT_FALSE(q->close());
+  EXPECT_EQ(sink.closes, 1);
+  EXPECT_TRUE(w.GetWindowInfo(form).Visible);
+}
+
+TEST_F(QtWindows, ImageShowsItsPictureUnscaledAndTheFormElsewhere) {
+  CountingForm formSink;
+  ws::Window* form = Keep(w.CreateForm({0, 0, 100, 80, "Form1 image"}, &formSink));
+  auto surface = w.CreateSurface(20, 10);
+  surface->FillRect({0, 0, 20, 10}, 0x0000FF);
+  surface->FillRect({19, 9, 20, 10}, 0xFF0000);  // marks the bottom right corner
+  FixedPicture picture;
+  picture.surface = surface.get();
+  Keep(w.CreateImage(form, {10, 10, 50, 40, "", -1}, &picture));
+  FixedPicture none;
+  Keep(w.CreateImage(form, {70, 10, 20, 20, "", -1}, &none));
+  w.ShowWindow(form);
+  const auto shot = w.GrabWindow(form);
+  ASSERT_EQ(shot->Width(), 100);
+  ASSERT_EQ(shot->Height(), 80);
+  const ws::Color face = Bgr(QApplication::palette().color(QPalette::Button));
+  EXPECT_EQ(shot->Pixel(10, 10), 0x0000FFu);
+  EXPECT_EQ(shot->Pixel(28, 18), 0x0000FFu);
+  EXPECT_EQ(shot->Pixel(29, 19), 0xFF0000u);
+  EXPECT_EQ(shot->Pixel(30, 10), face) << "right of the picture, inside the image";
+  EXPECT_EQ(shot->Pixel(10, 20), face) << "below the picture";
+  EXPECT_EQ(shot->Pixel(5, 5), face);
+  EXPECT_EQ(shot->Pixel(80, 20), face) << "image without a picture";
+}
+
+TEST_F(QtWindows, RepaintPaintsBeforeItReturnsInvalidateLater) {
+  CountingForm formSink;
+  ws::Window* form = Keep(w.CreateForm({0, 0, 60, 60, "Form1 repaint"}, &formSink));
+  auto surface = w.CreateSurface(40, 40);
+  FixedPicture picture;
+  picture.surface = surface.get();
+  ws::Window* image = Keep(w.CreateImage(form, {0, 0, 40, 40, "", -1}, &picture));
+  w.ShowWindow(form);
+  w.ProcessMessages();
+  const int before = picture.asked;
+  w.Invalidate(image);
+  EXPECT_EQ(picture.asked, before) << "Invalidate painted at once";
+  w.Repaint(image);
+  EXPECT_GT(picture.asked, before) << "Repaint returned without painting";
+}
+
+TEST_F(QtWindows, ButtonsTakeFocusInCreationOrderAndClickFromTheKeyboard) {
+  CountingForm formSink;
+  ws::Window* form = Keep(w.CreateForm({0, 0, 200, 100, "Form1 keys"}, &formSink));
+  CountingButton first, second, noFocus;
+  Keep(w.CreateButton(form, {0, 0, 90, 30, "First", 0}, &first));
+  Keep(w.CreateButton(form, {100, 0, 90, 30, "Second", 1}, &second));
+  Keep(w.CreateButton(form, {0, 50, 90, 30, "Passive", -1}, &noFocus));
+  w.ShowWindow(form);
+  QWidget* q = TopLevel("Form1 keys");
+  ASSERT_TRUE(q);
+  QApplication::setActiveWindow(q);
+  w.ProcessMessages();
+  ASSERT_EQ(QApplication::focusWidget(), ButtonOf(q, "First"))
+      << "the first control has the focus when shown";
+  EXPECT_EQ(w.GetWindowInfo(form).Caption, "Form1 keys");
+
+  for (Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) {
+    const int before = first.clicks;
+    QTest::keyClick(QApplication::focusWidget(), key);
+    EXPECT_EQ(first.clicks, before + 1) << QTest::toString(key);
+  }
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), ButtonOf(q, "Second"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), ButtonOf(q, "First")) << "the passive button took the focus";
+  QTest::mouseClick(ButtonOf(q, "Passive"), Qt::LeftButton);
+  EXPECT_EQ(noFocus.clicks, 1);
+  EXPECT_EQ(second.clicks, 0);
+}
+
+TEST_F(QtWindows, AnExceptionFromAClickStaysInTheBackEnd) {
+  CountingForm formSink;
+  ws::Window* form = Keep(w.CreateForm({0, 0, 100, 40, "Form1 throws"}, &formSink));
+  CountingButton sink;
+  sink.throws = true;
+  Keep(w.CreateButton(form, {0, 0, 90, 30, "Throws", 0}, &sink));
+  w.ShowWindow(form);
+  QPushButton* b = ButtonOf(TopLevel("Form1 throws"), "Throws");
+  ASSERT_TRUE(b);
+  QTest::mouseClick(b, Qt::LeftButton);
+  QTest::mouseClick(b, Qt::LeftButton);
+  EXPECT_EQ(sink.clicks, 2);
+}
+
+TEST(QtTimers, TickThroughTheEventLoopAndNotAfterStop) {
+  ws::WidgetSet& w = QtBackend();
+  CountingTimer slow;
+  const ws::TimerId slowId = w.StartTimer(60000, &slow);
+  ASSERT_NE(slowId, 0u);
+  w.ProcessMessages();
+  EXPECT_EQ(slow.ticks, 0) << "ticked before its period";
+  w.StopTimer(slowId);
+
+  CountingTimer fast;
+  const ws::TimerId fastId = w.StartTimer(1, &fast);
+  ASSERT_NE(fastId, 0u);
+  std::this_thread::sleep_for(20ms);
+  EXPECT_EQ(fast.ticks, 0) << "ticked outside the event loop";
+  for (int i = 0; i < 1000 && fast.ticks == 0; ++i) {
+    w.ProcessMessages();
+    std::this_thread::sleep_for(1ms);
+  }
+  EXPECT_GT(fast.ticks, 0);
+  // Due again, but stopped first: dropped.
+  std::this_thread::sleep_for(20ms);
+  const int seen = fast.ticks;
+  w.StopTimer(fastId);
+  for (int i = 0; i < 3; ++i) w.ProcessMessages();
+  EXPECT_EQ(fast.ticks, seen);
+}
+
+TEST(QtTimers, TerminateFromATickEndsRun) {
+  ws::WidgetSet& w = QtBackend();
+  CountingTimer t;
+  ws::TimerId id = 0;
+  t.onTick = [&] {
+    w.StopTimer(id);
+    w.Terminate();
+  };
+  id = w.StartTimer(5, &t);
+  ASSERT_NE(id, 0u);
+  w.Run();
+  EXPECT_EQ(t.ticks, 1);
+}
+
+// A small ICO with PNG images of three sizes.
+std::string IcoFile(std::initializer_list<int> sizes) {
+  std::string dir, data;
+  const auto u16 = [](std::string& s, int v) { s += char(v & 0xFF), s += char((v >> 8) & 0xFF); };
+  const auto u32 = [&](std::string& s, std::uint32_t v) { u16(s, int(v & 0xFFFF)), u16(s, int(v >> 16)); };
+  std::string header;
+  u16(header, 0), u16(header, 1), u16(header, int(sizes.size()));
+  std::uint32_t offset = 6 + 16 * std::uint32_t(sizes.size());
+  for (int size : sizes) {
+    QImage image(size, size, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    dir += char(size & 0xFF), dir += char(size & 0xFF), dir += '\0', dir += '\0';
+    u16(dir, 1), u16(dir, 32), u32(dir, std::uint32_t(png.size())), u32(dir, offset);
+    offset += std::uint32_t(png.size());
+    data.append(png.constData(), std::size_t(png.size()));
+  }
+  return header + dir + data;
+}
+
+TEST(QtApplicationIcon, HoldsEveryImageOfTheIconFile) {
+  ws::WidgetSet& w = QtBackend();
+  w.SetApplicationIcon(IcoFile({48, 32, 16}));
+  const QList<QSize> sizes = QApplication::windowIcon().availableSizes();
+  for (int s : {16, 32, 48}) EXPECT_TRUE(sizes.contains(QSize(s, s))) << s;
+}
+
+}  // namespace
