@@ -1,0 +1,3 @@
+#include <windows.h>
+
+unsigned long SystemGdiObjects() { return ::GetGuiResources(::GetCurrentProcess(), GR_GDIOBJECTS); }

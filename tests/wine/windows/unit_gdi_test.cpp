@@ -1,0 +1,97 @@
+// One deliverable's unit1 on the real Win32 back end, its handlers driven
+// directly: the GDI objects in use stay flat however long the program runs.
+// Built once per unit (both define TForm1 and Form1): RACE_UNIT or GARDEN_UNIT.
+#include <cstdint>
+#include <string>
+
+#include "check.h"
+#include "controls/application.h"
+#include "rtl/rtl.h"
+#include "unit1.h"
+#include "widgetset/win32/win32_widgetset.h"
+
+// GetGuiResources' count; 0 where the system does not keep it. (Its own
+// file: <windows.h> and rtl.h both declare GetTickCount and Sleep.)
+unsigned long SystemGdiObjects();
+
+namespace {
+
+struct Program {
+  Program() {
+    controls_unit::Initialization();
+    unit1::Initialization();
+    Application->Initialize();
+    Application->CreateForm(Form1);
+    Form1->Show();
+    Application->ProcessMessages();
+  }
+  ~Program() { controls_unit::Finalization(); }
+};
+
+// Counts the pixels of the picture in the rectangle that are not c.
+int PixelsOtherThan(TCanvas* canvas, TRect r, TColor c) {
+  int n = 0;
+  for (int y = r.Top; y < r.Bottom; ++y)
+    for (int x = r.Left; x < r.Right; ++x) n += canvas->Pixels(x, y) != c;
+  return n;
+}
+
+#if defined(RACE_UNIT)
+TEST_CASE("Tandrel: twenty races leave the GDI objects as they were") {
+  rtl::seams::SetSleepHook([](std::uint32_t) {});
+  Program program;
+  Form1->Button1Click(Form1);  // the first verdict makes the text font
+  Application->ProcessMessages();
+  const auto live = ws::win32::GdiObjects().Live();
+  const unsigned long system = SystemGdiObjects();
+  for (int race = 2; race <= 20; ++race) {
+    Form1->Button1Click(Form1);
+    Application->ProcessMessages();
+    CHECK_MSG(ws::win32::GdiObjects().Live() == live, "GDI objects grew in race " + std::to_string(race));
+    if (system) CHECK_EQ(SystemGdiObjects(), system);
+  }
+  // Each race ended in a verdict at (55, 20) on white.
+  CHECK(PixelsOtherThan(Form1->Image1->Canvas(), {55, 20, 255, 40}, clWhite) > 20);
+  std::printf("GDI objects made by the back end: %lld, in use: %lld; system count: %lu\n",
+              static_cast<long long>(ws::win32::GdiObjects().Created), static_cast<long long>(live),
+              static_cast<unsigned long>(system));
+  rtl::seams::SetSleepHook({});
+}
+#elif defined(GARDEN_UNIT)
+TEST_CASE("Omvira: a thousand flower ticks leave the GDI objects as they were") {
+  Program program;
+  Form1->Timer1Timer(Form1->Timer1);
+  Application->ProcessMessages();
+  const auto live = ws::win32::GdiObjects().Live();
+  const unsigned long system = SystemGdiObjects();
+  for (int tick = 2; tick <= 1000; ++tick) {
+    Form1->Timer1Timer(Form1->Timer1);
+    if (tick % 50 == 0) {
+      Application->ProcessMessages();
+      CHECK_MSG(ws::win32::GdiObjects().Live() == live, "GDI objects grew by tick " + std::to_string(tick));
+      if (system) CHECK_EQ(SystemGdiObjects(), system);
+    }
+  }
+  CHECK(PixelsOtherThan(Form1->Image1->Canvas(), {0, 0, 607, 592}, clMoneyGreen) > 1000);
+  // Start, Stop and Reset through their handlers, with the real timer.
+  Form1->Button1Click(Form1->Button1);
+  CHECK(Form1->Timer1->Running());
+  Form1->Button2Click(Form1->Button2);
+  CHECK(!Form1->Timer1->Running());
+  Form1->Button1Click(Form1->Button1);
+  Form1->Button3Click(Form1->Button3);
+  CHECK(!Form1->Timer1->Running());
+  Application->ProcessMessages();
+  CHECK_EQ(PixelsOtherThan(Form1->Image1->Canvas(), {0, 0, 607, 592}, clMoneyGreen), 0);
+  CHECK_EQ(ws::win32::GdiObjects().Live(), live);
+  std::printf("GDI objects made by the back end: %lld, in use: %lld; system count: %lu\n",
+              static_cast<long long>(ws::win32::GdiObjects().Created), static_cast<long long>(live),
+              static_cast<unsigned long>(system));
+}
+#else
+#error "define RACE_UNIT or GARDEN_UNIT"
+#endif
+
+}  // namespace
+
+int main() { return check::RunAll(); }
