@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "pixel_check.h"
 #include "process.h"
 #include "x11.h"
 
@@ -19,40 +20,6 @@ constexpr int kLeft = 258, kTop = 173, kClientWidth = 636, kClientHeight = 361;
 constexpr int kImageX = 8, kImageY = 8, kImageWidth = 624, kImageHeight = 266;
 
 constexpr std::uint32_t kWhite = 0xFFFFFF, kBlack = 0x000000, kRed = 0xFF0000, kBlue = 0x0000FF;
-
-std::string Hex(std::uint32_t rgb) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%06X", rgb);
-  return buf;
-}
-
-// Collects mismatches and reports the first few, with the picture saved.
-class PixelCheck {
- public:
-  PixelCheck(const Image& image, std::string name) : image_(image), name_(std::move(name)) {}
-  ~PixelCheck() {
-    if (failures_ == 0) return;
-    const std::string path = ::testing::TempDir() + name_ + ".ppm";
-    image_.SavePpm(path);
-    ADD_FAILURE() << failures_ << " pixels wrong, first: " << first_ << "\n  picture saved as " << path;
-  }
-  void Expect(int x, int y, std::uint32_t want, const char* what) {
-    const std::uint32_t got = image_.At(x, y);
-    if (got == want) return;
-    if (failures_++ < 8)
-      first_ += "\n  (" + std::to_string(x) + ", " + std::to_string(y) + ") " + what + ": " + Hex(got) +
-                " instead of " + Hex(want);
-  }
-  void Fail(int x, int y, const std::string& what) {
-    if (failures_++ < 8) first_ += "\n  (" + std::to_string(x) + ", " + std::to_string(y) + ") " + what;
-  }
-
- private:
-  const Image& image_;
-  std::string name_;
-  int failures_ = 0;
-  std::string first_;
-};
 
 std::string TandrelPath() { return TANDREL_PATH; }
 
@@ -228,6 +195,51 @@ INSTANTIATE_TEST_SUITE_P(Input, TandrelRace,
                                            RaceStart{"KeypadEnter", {"KP_Enter"}},
                                            RaceStart{"MouseClick", {}}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The race runs inside the click: input that comes meanwhile waits for it.
+class TandrelQueue : public Tandrel {
+ protected:
+  void ClickStart() { Click(kLeft + 8 + 312, kTop + 280 + 40); }
+  bool TextShown() const {
+    const Image img = DrawingArea();
+    for (int y = 18; y <= 34; ++y)
+      for (int x = 51; x < 400; ++x)
+        if (img.At(x, y) == kBlack) return true;
+    return false;
+  }
+  // Some frame with both carts part-way between the lines.
+  bool CartsPartWay() const {
+    const Image img = DrawingArea();
+    for (int b : {50, 100}) {
+      bool red = false;
+      for (int x = 160; x < 390 && !red; ++x) red = img.At(x, b - 5) == kRed;
+      if (!red || img.At(55, b - 5) == kRed) return false;
+    }
+    return true;
+  }
+};
+
+TEST_F(TandrelQueue, SecondClickDuringARaceRunsASecondRaceAfterIt) {
+  ClickStart();
+  ClickStart();
+  ASSERT_TRUE(WaitUntil([&] { return CartsPartWay(); }, 20s, 20ms)) << "no frame part-way through";
+  ASSERT_TRUE(WaitUntil([&] { return TextShown(); }, 20s, 20ms)) << "the first race gave no result";
+  // The second race's first frame clears the first result, and it ends with its own.
+  ASSERT_TRUE(WaitUntil([&] { return !TextShown(); }, 5s, 10ms)) << "no second race";
+  EXPECT_TRUE(WaitUntil([&] { return CartsPartWay(); }, 20s, 20ms));
+  EXPECT_TRUE(WaitUntil([&] { return TextShown(); }, 20s, 20ms)) << "the second race gave no result";
+}
+
+TEST_F(TandrelQueue, ClosingDuringARaceEndsTheProgramOnceTheRaceIsOver) {
+  const auto clicked = std::chrono::steady_clock::now();
+  ClickStart();
+  ASSERT_TRUE(WaitUntil([&] { return CartsPartWay(); }, 20s, 20ms));
+  ASSERT_TRUE(SendCloseRequest(window_));
+  const ExitStatus status = process_->Wait(30s);
+  EXPECT_TRUE(status.Exited && status.Code == 0) << status.Describe() << "\n" << process_->Stderr();
+  // The shortest race sleeps 126 x 20 ms before the close is looked at.
+  EXPECT_GE(std::chrono::steady_clock::now() - clicked, 2520ms);
+}
 
 // No X server to talk to: a clear message and the exit code of an unhandled
 // exception, not an abort.
