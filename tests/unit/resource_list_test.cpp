@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "classes/exceptions.h"
 #include "classes/lresources.h"
+#include "controls/graphics.h"
+#include "rtl/exe_name.h"
 
 namespace {
 
@@ -40,6 +43,27 @@ TEST(ResourceList, OneListPerProcessBetweenInitialisationAndFinalisation) {
   EXPECT_EQ(LazarusResources()->Find("N")->Value, "v");
   classes_unit::Finalization();
   EXPECT_EQ(LazarusResources(), nullptr);
+}
+
+TEST(Icon, TakesOnlyIconKindsFromTheList) {
+  classes_unit::Initialization();
+  const std::string ico = std::string("\0\0\1\0\1\0", 6) + std::string(16, '\0');
+  LazarusResources()->Add("A", "ico", {ico});
+  LazarusResources()->Add("B", "ICON", {ico});
+  LazarusResources()->Add("C", "PNG", {ico});
+  LazarusResources()->Add("D", "ICO", {"not an icon"});
+  TIcon icon;
+  EXPECT_NO_THROW(icon.LoadFromLazarusResource("A"));
+  EXPECT_EQ(icon.Count(), 1);
+  EXPECT_NO_THROW(icon.LoadFromLazarusResource("B"));
+  EXPECT_THROW(icon.LoadFromLazarusResource("C"), EInvalidGraphic);
+  EXPECT_THROW(icon.LoadFromLazarusResource("D"), EInvalidGraphic);
+  EXPECT_THROW(icon.LoadFromLazarusResource("E"), EResNotFound);
+  classes_unit::Finalization();
+}
+
+TEST(ApplicationTitle, IsTheExecutableNameWithoutDirectoryOrExtension) {
+  EXPECT_EQ(rtl::ExecutableTitle(), "unit_tests");
 }
 
 }  // namespace
