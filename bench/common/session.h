@@ -1,0 +1,73 @@
+// One program's window started in process the way its start-up does it,
+// on the build's real back end, for the benchmarks and probes.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <string>
+#include <thread>
+
+#include "classes/lresources.h"
+#include "controls/application.h"
+#include "icon_data.h"
+#include "rtl/rtl.h"
+#include "unit1.h"
+
+namespace bench {
+
+class Session {
+ public:
+  Session() {
+    controls_unit::Initialization();
+    unit1::Initialization();
+    LazarusResources()->Add("MAINICON", "ICO", resources::MainIconPieces());
+    Application->Initialize();
+    Application->CreateForm(Form1);
+    Form1->Show();
+    Settle();
+  }
+  ~Session() {
+    rtl::seams::SetTickCountSource({});
+    rtl::seams::SetSleepHook({});
+    controls_unit::Finalization();
+    Form1 = nullptr;
+  }
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  // Lets the window system map and paint what is queued.
+  static void Settle(std::chrono::milliseconds span = std::chrono::milliseconds(300)) {
+    const auto end = std::chrono::steady_clock::now() + span;
+    while (std::chrono::steady_clock::now() < end) {
+      Application->ProcessMessages();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+};
+
+// Steps of the race that Randomize seeds with this tick count: the
+// generator is MT19937, each step draws one number per cart.
+inline int RaceSteps(std::uint32_t tick) {
+  std::mt19937 gen(tick);
+  int x1 = 50, x2 = 50, steps = 0;
+  while (x1 < 302 && x2 < 302) {
+    x1 += static_cast<int>(gen() >> 31) + 1;
+    x2 += static_cast<int>(gen() >> 31) + 1;
+    ++steps;
+  }
+  return steps;
+}
+
+// Resident set of this process in KiB, from /proc; 0 where there is none.
+inline long ResidentKiB() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+  return 0;
+}
+
+}  // namespace bench
