@@ -3,6 +3,8 @@
 // with exit code 217 and a message that names the problem.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <fstream>
 
 #include "../common/stream_builder.h"
@@ -29,7 +31,10 @@ struct Outcome {
 };
 
 Outcome RunWithLayout(const std::string& layout) {
-  const std::string path = ::testing::TempDir() + "layout.bin";
+  // Tests run side by side: each run its own file.
+  static int runs = 0;
+  const std::string path =
+      ::testing::TempDir() + "layout_" + std::to_string(getpid()) + "_" + std::to_string(++runs) + ".bin";
   std::ofstream(path, std::ios::binary) << layout;
   Process p = Process::Start(STARTUP_PROGRAM, {}, {"LAYOUT_FILE=" + path, "QT_QPA_PLATFORM=offscreen"});
   const ExitStatus status = p.Wait(30s);
