@@ -207,6 +207,21 @@ class TandrelQueue : public Tandrel {
         if (img.At(x, y) == kBlack) return true;
     return false;
   }
+  // The boards' rear ends, from their first red pixel on the board rows; -1 when none.
+  static int Board(const Image& img, int b) {
+    for (int x = 0; x < 624; ++x)
+      if (img.At(x, b - 5) == kRed) return x - 1;
+    return -1;
+  }
+  bool ACartBeyond(int x) const {
+    const Image img = DrawingArea();
+    return Board(img, 50) >= x || Board(img, 100) >= x;
+  }
+  bool CartsNearTheStart() const {
+    const Image img = DrawingArea();
+    const int upper = Board(img, 50), lower = Board(img, 100);
+    return upper >= 50 && upper < 150 && lower >= 50 && lower < 150;
+  }
   // Some frame with both carts part-way between the lines.
   bool CartsPartWay() const {
     const Image img = DrawingArea();
@@ -222,11 +237,12 @@ class TandrelQueue : public Tandrel {
 TEST_F(TandrelQueue, SecondClickDuringARaceRunsASecondRaceAfterIt) {
   ClickStart();
   ClickStart();
-  ASSERT_TRUE(WaitUntil([&] { return CartsPartWay(); }, 20s, 20ms)) << "no frame part-way through";
-  ASSERT_TRUE(WaitUntil([&] { return TextShown(); }, 20s, 20ms)) << "the first race gave no result";
-  // The second race's first frame clears the first result, and it ends with its own.
-  ASSERT_TRUE(WaitUntil([&] { return !TextShown(); }, 5s, 10ms)) << "no second race";
-  EXPECT_TRUE(WaitUntil([&] { return CartsPartWay(); }, 20s, 20ms));
+  // The first race runs to its end (the leading cart near the finish line)...
+  ASSERT_TRUE(WaitUntil([&] { return ACartBeyond(250); }, 20s, 10ms)) << "the first race never neared the finish";
+  // ...then the queued click starts the second from the start line. Whether
+  // the first result reached the screen before that depends on which the
+  // loop takes first, the paint or the click; neither is promised.
+  ASSERT_TRUE(WaitUntil([&] { return CartsNearTheStart(); }, 10s, 5ms)) << "no second race";
   EXPECT_TRUE(WaitUntil([&] { return TextShown(); }, 20s, 20ms)) << "the second race gave no result";
 }
 
