@@ -2,7 +2,8 @@
 
 #include <chrono>
 #include <cmath>
-#include <thread>
+
+#include "precise_sleep.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ void Sleep(std::uint32_t ms) {
     sleepHook(ms);
     return;
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  rtl::detail::PreciseSleep(ms);
 }
 
 std::int64_t Round(long double x) { return std::llrint(x); }

@@ -4,13 +4,17 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QIcon>
+#include <QImageReader>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 #include <QWidget>
 #include <chrono>
+#include <set>
 #include <stdexcept>
 #include <thread>
 
+#include "icon_data.h"
 #include "qt_backend.h"
 
 namespace {
@@ -255,11 +259,99 @@ std::string IcoFile(std::initializer_list<int> sizes) {
   return header + dir + data;
 }
 
-TEST(QtApplicationIcon, HoldsEveryImageOfTheIconFile) {
+// Of the file's images the window icon holds the ones best suited to the
+// style's large (32) and small (16) icon sizes: the size itself, else the
+// smallest larger one, else the largest.
+TEST(QtApplicationIcon, HoldsTheImagesBestSuitedToTheLargeAndSmallSizes) {
   ws::WidgetSet& w = QtBackend();
-  w.SetApplicationIcon(IcoFile({48, 32, 16}));
-  const QList<QSize> sizes = QApplication::windowIcon().availableSizes();
-  for (int s : {16, 32, 48}) EXPECT_TRUE(sizes.contains(QSize(s, s))) << s;
+  ASSERT_EQ(QApplication::style()->pixelMetric(QStyle::PM_LargeIconSize), 32);
+  ASSERT_EQ(QApplication::style()->pixelMetric(QStyle::PM_SmallIconSize), 16);
+  const struct {
+    std::initializer_list<int> file;
+    std::set<int> held;
+  } cases[] = {
+      {{256, 128, 64, 48, 32, 16}, {32, 16}},
+      {{16, 48, 32}, {32, 16}},
+      {{64, 48}, {48}},
+      {{48, 20}, {48, 20}},
+      {{24, 8}, {24}},
+      {{12}, {12}},
+  };
+  for (const auto& c : cases) {
+    w.SetApplicationIcon(IcoFile(c.file));
+    std::set<int> held;
+    for (const QSize& s : QApplication::windowIcon().availableSizes()) held.insert(s.width());
+    EXPECT_EQ(held, c.held) << "file of " << c.file.size() << " images, the first " << *c.file.begin();
+  }
+}
+
+// Qt's own ICO reader, for comparison: the image of the file with this size.
+QImage ReadIcoImage(const std::string& ico, int size) {
+  QByteArray bytes(ico.data(), qsizetype(ico.size()));
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer, "ico");
+  for (int i = 0; i < reader.imageCount(); ++i) {
+    if (i > 0 && !reader.jumpToImage(i)) break;
+    const QImage image = reader.read();
+    if (image.width() == size) return image.convertToFormat(QImage::Format_ARGB32);
+  }
+  return {};
+}
+
+void ExpectIconShows(const std::string& ico, int size, const char* what) {
+  const QImage want = ReadIcoImage(ico, size);
+  ASSERT_FALSE(want.isNull()) << what << " " << size;
+  const QImage got = QApplication::windowIcon().pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32);
+  int wrong = 0;
+  std::string first;
+  for (int y = 0; y < want.height(); ++y)
+    for (int x = 0; x < want.width(); ++x)
+      if (got.pixel(x, y) != want.pixel(x, y) && wrong++ == 0)
+        first = QString::asprintf("(%d, %d): %08x instead of %08x", x, y, got.pixel(x, y), want.pixel(x, y))
+                    .toStdString();
+  EXPECT_EQ(got.size(), want.size()) << what;
+  EXPECT_EQ(wrong, 0) << what << " at " << size << " pixels, the first wrong at " << first;
+}
+
+TEST(QtApplicationIcon, ShowsTheApplicationIconFilesOwnPixels) {
+  std::string ico;
+  for (const std::string& piece : resources::MainIconPieces()) ico += piece;
+  QtBackend().SetApplicationIcon(ico);
+  ExpectIconShows(ico, 32, "MAINICON");
+  ExpectIconShows(ico, 16, "MAINICON");
+}
+
+// A 32-bit bitmap image in an icon file: rows bottom up, blue green red
+// alpha, then the 1-bit AND mask.
+std::string BitmapIcoFile(int size, bool withAlpha) {
+  std::string s;
+  const auto u16 = [&](int v) { s += char(v & 0xFF), s += char((v >> 8) & 0xFF); };
+  const auto u32 = [&](std::uint32_t v) { u16(int(v & 0xFFFF)), u16(int(v >> 16)); };
+  const int maskRow = (size + 31) / 32 * 4;
+  const std::uint32_t bytes = 40 + std::uint32_t(size * size * 4 + maskRow * size);
+  u16(0), u16(1), u16(1);
+  s += char(size), s += char(size), s += '\0', s += '\0';
+  u16(1), u16(32), u32(bytes), u32(22);
+  u32(40), u32(std::uint32_t(size)), u32(std::uint32_t(2 * size)), u16(1), u16(32), u32(0), u32(0), u32(0),
+      u32(0), u32(0), u32(0);
+  for (int y = size - 1; y >= 0; --y)
+    for (int x = 0; x < size; ++x) {
+      s += char(x * 7), s += char(y * 5), s += char(200);
+      s += withAlpha ? char(x < size / 2 ? 255 : 40 + y) : '\0';
+    }
+  for (int y = size - 1; y >= 0; --y)
+    for (int b = 0; b < maskRow; ++b)
+      s += char(b == 0 && y % 3 == 0 ? 0xF0 : 0x00);  // 4 clear pixels on every third row
+  return s;
+}
+
+TEST(QtApplicationIcon, DecodesBitmapImagesAsQtsIcoReaderDoes) {
+  for (const bool alpha : {true, false}) {
+    const std::string ico = BitmapIcoFile(16, alpha);
+    QtBackend().SetApplicationIcon(ico);
+    ExpectIconShows(ico, 16, alpha ? "with alpha" : "with alpha 0 and a mask");
+  }
 }
 
 }  // namespace

@@ -17,17 +17,24 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegion>
+#include <QStyle>
 #include <QTimerEvent>
 #include <QWidget>
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <map>
 #include <set>
 #include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace ws {
 
@@ -96,6 +103,61 @@ QFont TextFont() {
   return f;
 }
 
+// The pixels of the ellipse inscribed in a box, row by row. A pixel belongs
+// to it when its centre lies inside or on the ellipse, or when it is in the
+// middle row(s) or column(s), so the figure touches every side of its box
+// however thin. With dx, dy the offsets of the centre from the box's middle
+// in half pixels, inside is (dx / w)^2 + (dy / h)^2 <= 1, tested exactly in
+// integers as dx^2 h^2 <= w^2 (h^2 - dy^2): no term reaches 2^128 for any
+// int32 box. Each row is one run of pixels, symmetric about the middle.
+class EllipseRows {
+ public:
+  struct Span {
+    i64 l = 1, r = 0;  // columns l..r; empty when l > r
+    bool Empty() const { return l > r; }
+  };
+
+  explicit EllipseRows(const Rect& r)
+      : l_(r.Left), t_(r.Top), rt_(r.Right), b_(r.Bottom), w_(rt_ - l_), h_(b_ - t_) {}
+
+  bool Empty() const { return w_ <= 0 || h_ <= 0; }
+
+  Span Row(i64 y) const {
+    if (Empty() || y < t_ || y >= b_) return {};
+    const i64 dy = 2 * y + 1 - (t_ + b_);
+    if (dy >= -1 && dy <= 1) return {l_, rt_ - 1};
+    using u128 = unsigned __int128;
+    const i64 ady = dy < 0 ? -dy : dy;  // < h
+    const u128 w = static_cast<u128>(w_), h = static_cast<u128>(h_), a = static_cast<u128>(ady);
+    // Largest m with m^2 h^2 <= w^2 (h^2 - dy^2), that is m^2 <= floor(that / h^2).
+    const u128 limit = w * w * ((h - a) * (h + a)) / (h * h);
+    const i64 m = std::max<i64>(ISqrt(limit), 1);  // the middle column(s) always
+    // Columns x with |2x + 1 - (l + r)| <= m.
+    const i64 s = l_ + rt_ - 1;
+    Span span{CeilHalf(s - m), FloorHalf(s + m)};
+    span.l = std::max(span.l, l_);
+    span.r = std::min(span.r, rt_ - 1);
+    return span;
+  }
+
+ private:
+  static i64 FloorHalf(i64 v) { return v >= 0 ? v / 2 : -((1 - v) / 2); }
+  static i64 CeilHalf(i64 v) { return -FloorHalf(-v); }
+
+  // floor(sqrt(v)); here v < w^2 < 2^64.
+  static i64 ISqrt(unsigned __int128 v) {
+    i64 m = static_cast<i64>(std::sqrt(static_cast<long double>(v)));
+    const auto sq = [](i64 k) {
+      return static_cast<unsigned __int128>(k) * static_cast<unsigned __int128>(k);
+    };
+    while (m > 0 && sq(m) > v) --m;
+    while (sq(m + 1) <= v) ++m;
+    return m;
+  }
+
+  i64 l_, t_, rt_, b_, w_, h_;
+};
+
 class QtSurface final : public DrawingSurface {
  public:
   QtSurface(int width, int height) : image_(std::max(width, 0), std::max(height, 0), QImage::Format_RGB32) {
@@ -118,29 +180,30 @@ class QtSurface final : public DrawingSurface {
   }
 
   void Ellipse(const Rect& r, Color pen, Color brush) override {
-    const i64 l = r.Left, t = r.Top, rt = r.Right, b = r.Bottom;
-    const i64 w = rt - l, h = b - t;
-    if (w <= 0 || h <= 0) return;
-    // Pixel centres inside the inscribed ellipse, plus the middle row(s) and
-    // column(s) so the figure touches every side of its box however thin.
-    const auto inside = [&](i64 x, i64 y) {
-      if (x < l || x >= rt || y < t || y >= b) return false;
-      const i64 dx = 2 * x + 1 - (l + rt), dy = 2 * y + 1 - (t + b);
-      if (dx >= -1 && dx <= 1) return true;
-      if (dy >= -1 && dy <= 1) return true;
-      const long double fx = static_cast<long double>(dx) / w, fy = static_cast<long double>(dy) / h;
-      return fx * fx + fy * fy <= 1.0L;
-    };
+    const EllipseRows e(r);
+    if (e.Empty()) return;
     const QRgb penRgb = ToRgb(pen), brushRgb = ToRgb(brush);
-    const i64 x0 = std::max<i64>(l, 0), x1 = std::min<i64>(rt, Width());
-    const i64 y0 = std::max<i64>(t, 0), y1 = std::min<i64>(b, Height());
+    const i64 y0 = std::max<i64>(r.Top, 0), y1 = std::min<i64>(r.Bottom, Height());
+    if (y0 >= y1) return;
+    // Rows one above and one below come along: they decide the outline.
+    EllipseRows::Span above = e.Row(y0 - 1), row = e.Row(y0);
     for (i64 y = y0; y < y1; ++y) {
-      auto* line = reinterpret_cast<QRgb*>(image_.scanLine(static_cast<int>(y)));
-      for (i64 x = x0; x < x1; ++x) {
-        if (!inside(x, y)) continue;
-        const bool edge = !inside(x - 1, y) || !inside(x + 1, y) || !inside(x, y - 1) || !inside(x, y + 1);
-        line[x] = edge ? penRgb : brushRgb;
+      const EllipseRows::Span below = e.Row(y + 1);
+      if (!row.Empty()) {
+        // A pixel is outline when a 4-neighbour is outside the figure: the
+        // row's two ends, and what lies beyond the rows above and below.
+        const i64 innerL = std::max({row.l + 1, above.l, below.l});
+        const i64 innerR = std::min({row.r - 1, above.r, below.r});
+        if (innerL > innerR) {
+          Fill(row.l, y, row.r + 1, y + 1, penRgb);
+        } else {
+          Fill(row.l, y, innerL, y + 1, penRgb);
+          Fill(innerL, y, innerR + 1, y + 1, brushRgb);
+          Fill(innerR + 1, y, row.r + 1, y + 1, penRgb);
+        }
       }
+      above = row;
+      row = below;
     }
   }
 
@@ -260,21 +323,28 @@ class ButtonWidget final : public QPushButton {
 
 class ImageWidget final : public QWidget {
  public:
-  ImageWidget(ImageSink* sink, QWidget* parent) : QWidget(parent), sink_(sink) {}
+  ImageWidget(ImageSink* sink, QWidget* parent) : QWidget(parent), sink_(sink) {
+    // Paints every pixel of its rectangle itself: Qt need not paint the
+    // form's background under it first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+  }
 
  protected:
   void paintEvent(QPaintEvent* e) override {
     Guarded("image paint", [&] {
-      const DrawingSurface* picture = sink_ ? sink_->Picture() : nullptr;
-      if (!picture) return;
+      const QRect exposed = e->rect();
       QPainter p(this);
+      const DrawingSurface* picture = sink_ ? sink_->Picture() : nullptr;
+      const QRect area =
+          picture ? exposed.intersected(QRect(0, 0, picture->Width(), picture->Height())) : QRect();
+      // Beyond the picture the form shows through, as if the control were not there.
+      for (const QRect& rest : QRegion(exposed).subtracted(area)) p.fillRect(rest, palette().window());
+      if (area.isEmpty()) return;
       if (const auto* s = dynamic_cast<const QtSurface*>(picture)) {
-        p.drawImage(0, 0, s->Image());
+        p.drawImage(area.topLeft(), s->Image(), area);
         return;
       }
       // Someone else's surface (a wrapper, say): copy what needs painting pixel by pixel.
-      const QRect area = e->rect().intersected(QRect(0, 0, picture->Width(), picture->Height()));
-      if (area.isEmpty()) return;
       QImage copy(area.size(), QImage::Format_RGB32);
       for (int y = 0; y < area.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(copy.scanLine(y));
@@ -304,6 +374,99 @@ class TimerHost final : public QObject {
     Guarded("timer", [sink] { sink->Tick(); });
   }
 };
+
+// One image of an ICO file, as its directory describes it.
+struct IcoEntry {
+  int width = 0, height = 0, bitCount = 0;
+  std::size_t offset = 0, size = 0;
+};
+
+unsigned IcoU16(const std::string& b, std::size_t at) {
+  return static_cast<unsigned char>(b[at]) | static_cast<unsigned>(static_cast<unsigned char>(b[at + 1]))
+                                                 << 8;
+}
+std::uint32_t IcoU32(const std::string& b, std::size_t at) {
+  return IcoU16(b, at) | std::uint32_t{IcoU16(b, at + 2)} << 16;
+}
+
+// The directory's entries whose bytes lie within the file; none for a file that is no icon.
+std::vector<IcoEntry> IcoDirectory(const std::string& ico) {
+  std::vector<IcoEntry> entries;
+  if (ico.size() < 6 || IcoU16(ico, 0) != 0 || IcoU16(ico, 2) != 1) return entries;
+  const unsigned count = IcoU16(ico, 4);
+  if (ico.size() < 6 + 16 * std::size_t{count}) return entries;
+  for (unsigned i = 0; i < count; ++i) {
+    const std::size_t at = 6 + 16 * std::size_t{i};
+    IcoEntry e;
+    e.width = static_cast<unsigned char>(ico[at]) ? static_cast<unsigned char>(ico[at]) : 256;
+    e.height = static_cast<unsigned char>(ico[at + 1]) ? static_cast<unsigned char>(ico[at + 1]) : 256;
+    e.bitCount = static_cast<int>(IcoU16(ico, at + 6));
+    e.size = IcoU32(ico, at + 8);
+    e.offset = IcoU32(ico, at + 12);
+    if (e.offset > ico.size() || e.size > ico.size() - e.offset) e.size = 0;
+    entries.push_back(e);
+  }
+  return entries;
+}
+
+// The image to show at size x size: that size itself, else the smallest
+// larger one (scaled down), else the largest; more colours break ties.
+int BestIcoEntry(const std::vector<IcoEntry>& entries, int size) {
+  int best = -1;
+  const auto rank = [size](const IcoEntry& e) {
+    const int side = std::max(e.width, e.height);
+    const int distance = side == size ? 0 : side > size ? side - size : 100000 - side;
+    return std::pair{distance, -e.bitCount};
+  };
+  for (int i = 0; i < static_cast<int>(entries.size()); ++i) {
+    if (entries[static_cast<std::size_t>(i)].size == 0) continue;
+    if (best < 0 ||
+        rank(entries[static_cast<std::size_t>(i)]) < rank(entries[static_cast<std::size_t>(best)]))
+      best = i;
+  }
+  return best;
+}
+
+// One image of the file. PNG and 32-bit images directly, taking the alpha
+// channel as it is (as Qt's ICO reader does); other kinds of bitmap through
+// that reader.
+QImage DecodeIcoImage(const std::string& ico, const std::vector<IcoEntry>& entries, int index) {
+  const IcoEntry& e = entries[static_cast<std::size_t>(index)];
+  const char* data = ico.data() + e.offset;
+  if (e.size >= 8 && std::memcmp(data, "\x89PNG\r\n\x1a\n", 8) == 0)
+    return QImage::fromData(reinterpret_cast<const uchar*>(data), static_cast<int>(e.size), "PNG");
+  const std::string dib(data, e.size);
+  if (dib.size() >= 40) {
+    const std::uint32_t headerSize = IcoU32(dib, 0);
+    const auto width = static_cast<std::int32_t>(IcoU32(dib, 4));
+    const auto height = static_cast<std::int32_t>(IcoU32(dib, 8)) / 2;  // colour rows, then the mask's
+    const unsigned bits = IcoU16(dib, 14);
+    const std::uint32_t compression = IcoU32(dib, 16);
+    const std::size_t rowBytes = 4 * static_cast<std::size_t>(width);
+    const std::size_t maskRowBytes = (static_cast<std::size_t>(width) + 31) / 32 * 4;
+    if (headerSize >= 40 && bits == 32 && compression == 0 && width > 0 && width <= 256 && height > 0 &&
+        height <= 256 &&
+        headerSize + (rowBytes + maskRowBytes) * static_cast<std::size_t>(height) <= dib.size()) {
+      QImage image(width, height, QImage::Format_ARGB32);
+      for (int y = 0; y < height; ++y) {
+        // Rows run bottom to top; each pixel is blue, green, red, alpha.
+        const auto* src = reinterpret_cast<const unsigned char*>(dib.data()) + headerSize +
+                          rowBytes * static_cast<std::size_t>(height - 1 - y);
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x, src += 4) {
+          line[x] = qRgba(src[2], src[1], src[0], src[3]);
+        }
+      }
+      return image;
+    }
+  }
+  QByteArray bytes(ico.data(), static_cast<qsizetype>(ico.size()));
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer, "ico");
+  if (index > 0 && !reader.jumpToImage(index)) return {};
+  return reader.read();
+}
 
 // Qt aborts the process when the xcb platform cannot reach its display;
 // find out first and say so with an exception.
@@ -351,15 +514,15 @@ class QtWidgetSet final : public WidgetSet {
 
   void SetApplicationIcon(const std::string& icoBytes) override {
     if (!app_) return;
-    QByteArray bytes(icoBytes.data(), static_cast<qsizetype>(icoBytes.size()));
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "ico");
+    // The images best suited to the large and the small icon size; the
+    // others are never decoded.
+    const std::vector<IcoEntry> entries = IcoDirectory(icoBytes);
     QIcon icon;
-    const int count = std::max(reader.imageCount(), 1);
-    for (int i = 0; i < count; ++i) {
-      if (i > 0 && !reader.jumpToImage(i)) break;
-      const QImage image = reader.read();
+    std::set<int> taken;
+    for (const QStyle::PixelMetric metric : {QStyle::PM_LargeIconSize, QStyle::PM_SmallIconSize}) {
+      const int best = BestIcoEntry(entries, QApplication::style()->pixelMetric(metric));
+      if (best < 0 || !taken.insert(best).second) continue;
+      const QImage image = DecodeIcoImage(icoBytes, entries, best);
       if (!image.isNull()) icon.addPixmap(QPixmap::fromImage(image));
     }
     if (!icon.isNull()) QApplication::setWindowIcon(icon);

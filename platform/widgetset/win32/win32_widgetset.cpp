@@ -30,6 +30,10 @@ struct Window {
   ButtonSink* button = nullptr;
   ImageSink* image = nullptr;
   HWND lastFocus = nullptr;  // forms: the control to focus again on activation
+  // Images: the whole client area is invalid and no WM_PAINT has run since.
+  // Further invalidations change nothing then, and each would cost a call
+  // into the window system.
+  bool wholeInvalid = false;
 };
 
 namespace win32 {
@@ -477,7 +481,12 @@ class WidgetSetImpl final : public WidgetSet {
   }
 
   void Invalidate(Window* w) override {
-    if (w) ::InvalidateRect(w->hwnd, nullptr, FALSE);
+    if (!w) return;
+    if (w->kind == Window::Kind::Image) {
+      if (w->wholeInvalid) return;
+      w->wholeInvalid = true;
+    }
+    ::InvalidateRect(w->hwnd, nullptr, FALSE);
   }
 
   void Repaint(Window* w) override {
@@ -707,7 +716,8 @@ class WidgetSetImpl final : public WidgetSet {
         }
         case WM_PAINT: {
           PAINTSTRUCT ps;
-          HDC dc = ::BeginPaint(hwnd, &ps);
+          HDC dc = ::BeginPaint(hwnd, &ps);  // validates the whole window
+          if (w) w->wholeInvalid = false;
           if (picture && picture->DC())
             ::BitBlt(dc, 0, 0, picture->Width(), picture->Height(), picture->DC(), 0, 0, SRCCOPY);
           ::EndPaint(hwnd, &ps);
