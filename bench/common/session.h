@@ -2,6 +2,8 @@
 // on the build's real back end, for the benchmarks and probes.
 #pragma once
 
+#include "../../tests/support/resident_memory.h"
+
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -61,13 +63,6 @@ inline int RaceSteps(std::uint32_t tick) {
   return steps;
 }
 
-// Resident set of this process in KiB, from /proc; 0 where there is none.
-inline long ResidentKiB() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
-  return 0;
-}
+using testsupport::ResidentKiB;
 
 }  // namespace bench

@@ -1,6 +1,8 @@
 // What a long run may not grow: the live heap and the resident set.
 #pragma once
 
+#include "../support/resident_memory.h"
+
 #include <malloc.h>
 
 #include <cstddef>
@@ -42,13 +44,7 @@ inline bool ResidentSetMeaningful() {
 #endif
 }
 
-inline long ResidentKiB() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
-  return 0;
-}
+using testsupport::ResidentKiB;
 
 struct Sample {
   std::size_t heap;
