@@ -14,7 +14,7 @@ win32_build=${BENCH_WIN32_BUILD_DIR:-$root/build-bench-win32}
 jobs=$(nproc 2>/dev/null || echo 2)
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_BENCHMARKS=ON >/dev/null
-cmake --build "$build" -j "$jobs" --target Tandrel bench_race_frame bench_flower_tick race_wall garden_ticks \
+cmake --build "$build" -j "$jobs" --target Tandrel bench_race_frame bench_flower_tick race_wall race_steps garden_ticks \
   memory_probe_race memory_probe_garden bare_window startup_time >/dev/null
 
 xvfb_pid=
@@ -74,6 +74,10 @@ line=$(run race_wall "$b/race_wall" 5)
 r=$(field ratio "$line")
 row "race wall / (steps x 20 ms), 5 races (Qt)" "$r" "<= 1.03" "$(is "$r <= 1.03")"
 
+line=$(run race_steps "$b/race_steps" 500)
+row "  per step beyond 20 ms, mean (Qt)" "$(field overhead_ms "$line") ms" "-" -
+row "    drawing / pause overshoot / repaint" "$(field drawing_ms "$line") / $(field pause_overshoot_ms "$line") / $(field repaint_ms "$line") ms" "-" -
+
 echo "== flower timer for 10 s (Qt)"
 line=$(run garden_ticks "$b/garden_ticks" 10000)
 t=$(field ticks "$line")
@@ -107,6 +111,9 @@ if [ "${BENCH_WINE:-1}" != 0 ]; then
     line=$(run wine_race_wall wine "$win32_build/race_wall.exe" 5)
     r=$(field ratio "$line")
     row "race wall / (steps x 20 ms), 5 races (Wine)" "$r" "<= 1.06" "$(is "$r <= 1.06")"
+    line=$(run wine_race_steps wine "$win32_build/race_steps.exe" 500)
+    row "  per step beyond 20 ms, mean (Wine)" "$(field overhead_ms "$line") ms" "-" -
+    row "    drawing / pause overshoot / repaint" "$(field drawing_ms "$line") / $(field pause_overshoot_ms "$line") / $(field repaint_ms "$line") ms" "-" -
     line=$(run wine_garden_ticks wine "$win32_build/garden_ticks.exe" 10000)
     t=$(field ticks "$line")
     row "flower ticks in 10 s (Wine)" "$t" "100 +- 1" "$(is "$t >= 99 && $t <= 101")"

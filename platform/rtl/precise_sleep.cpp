@@ -66,24 +66,45 @@ void PreciseSleep(std::uint32_t ms) {
 
 #else
 
+namespace {
+
+constexpr long kNanos = 1000000000L;
+
+timespec Plus(timespec t, long nanos) {
+  t.tv_nsec += nanos;
+  while (t.tv_nsec >= kNanos) t.tv_nsec -= kNanos, ++t.tv_sec;
+  while (t.tv_nsec < 0) t.tv_nsec += kNanos, --t.tv_sec;
+  return t;
+}
+
+bool Before(const timespec& a, const timespec& b) {
+  return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
+
+// Waking a sleeping thread takes the kernel 0.1-0.2 ms on a virtual machine;
+// the last stretch of a pause is waited out awake instead, so a race step
+// takes its 20 ms and not 20.2.
+constexpr long kAwakeNanos = 200000L;
+
+}  // namespace
+
 void PreciseSleep(std::uint32_t ms) {
   // The kernel may defer a wake-up by the thread's timer slack (50 us by
   // default) to batch it with others; the thread that sleeps to pace frames
   // wants its deadline, so its slack goes to the minimum.
   thread_local const bool slackSet = [] { return ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL) == 0; }();
   (void)slackSet;
-  // An absolute deadline: a signal that interrupts the sleep does not
-  // restart the whole span.
-  timespec deadline;
-  ::clock_gettime(CLOCK_MONOTONIC, &deadline);
-  deadline.tv_sec += static_cast<time_t>(ms / 1000);
-  deadline.tv_nsec += static_cast<long>(ms % 1000) * 1000000L;
-  if (deadline.tv_nsec >= 1000000000L) {
-    deadline.tv_nsec -= 1000000000L;
-    ++deadline.tv_sec;
-  }
-  while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
-  }
+  // Absolute deadlines: a signal that interrupts the sleep does not restart
+  // the whole span.
+  timespec start;
+  ::clock_gettime(CLOCK_MONOTONIC, &start);
+  timespec end = Plus(start, static_cast<long>(ms % 1000) * 1000000L);
+  end.tv_sec += static_cast<time_t>(ms / 1000);
+  const timespec wake = Plus(end, -kAwakeNanos);
+  if (Before(start, wake))
+    while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &wake, nullptr) == EINTR) {
+    }
+  for (timespec now = start; Before(now, end);) ::clock_gettime(CLOCK_MONOTONIC, &now);
 }
 
 #endif

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <random>
 #include <vector>
 
@@ -59,6 +60,15 @@ TEST_F(RtlTest, SleepGoesThroughTheHook) {
   Sleep(20);
   Sleep(0);
   EXPECT_EQ(slept, (std::vector<std::uint32_t>{20, 0}));
+}
+
+TEST_F(RtlTest, SleepNeverReturnsEarly) {
+  // Whole seconds and the rest are added apart; the end is waited out awake.
+  for (const std::uint32_t ms : {0u, 1u, 20u, 1003u}) {
+    const auto start = std::chrono::steady_clock::now();
+    Sleep(ms);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(ms)) << ms << " ms";
+  }
 }
 
 TEST_F(RtlTest, RoundGoesToNearestWithTiesToEven) {

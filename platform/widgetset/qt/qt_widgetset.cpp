@@ -1,8 +1,12 @@
 #include "qt_widgetset.h"
 
+#include "../shown_pixels.h"
+
 #include <xcb/xcb.h>
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <qguiapplication_platform.h>
 #include <QBuffer>
 #include <QCloseEvent>
 #include <QFontMetrics>
@@ -175,7 +179,16 @@ class QtSurface final : public DrawingSurface {
   void Rectangle(const Rect& r, Color pen, Color brush) override {
     const i64 l = r.Left, t = r.Top, rt = r.Right, b = r.Bottom;
     if (rt <= l || b <= t) return;
-    Fill(l, t, rt, b, ToRgb(pen));
+    const QRgb penRgb = ToRgb(pen);
+    if (rt - l <= 2 || b - t <= 2) {
+      Fill(l, t, rt, b, penRgb);
+      return;
+    }
+    // Each pixel written once: the outline, then the inside.
+    Fill(l, t, rt, t + 1, penRgb);
+    Fill(l, b - 1, rt, b, penRgb);
+    Fill(l, t + 1, l + 1, b - 1, penRgb);
+    Fill(rt - 1, t + 1, rt, b - 1, penRgb);
     Fill(l + 1, t + 1, rt - 1, b - 1, ToRgb(brush));
   }
 
@@ -342,6 +355,9 @@ class ImageWidget final : public QWidget {
       if (area.isEmpty()) return;
       if (const auto* s = dynamic_cast<const QtSurface*>(picture)) {
         p.drawImage(area.topLeft(), s->Image(), area);
+        const QImage& img = s->Image();
+        shown_.Painted(Pixels(img), img.width(), img.height(), static_cast<int>(img.bytesPerLine() / 4),
+                       {area.left(), area.top(), area.right() + 1, area.bottom() + 1});
         return;
       }
       // Someone else's surface (a wrapper, say): copy what needs painting pixel by pixel.
@@ -357,8 +373,103 @@ class ImageWidget final : public QWidget {
     });
   }
 
+
+ public:
+  // Sends what changed in the picture since it was last shown straight to
+  // the X window, without Qt's backing store and the round trip it makes
+  // before each paint. False where that is not possible: another platform,
+  // a visual other than 24-bit true colour, a part of the control covered.
+  bool PutToScreen() {
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !isVisible()) return false;
+    const auto* s = dynamic_cast<const QtSurface*>(sink_ ? sink_->Picture() : nullptr);
+    if (!s) return false;
+    QWidget* top = window();
+    if (!top->testAttribute(Qt::WA_WState_Created) || !Uncovered()) return false;
+    xcb_connection_t* c = x11->connection();
+    const auto win = static_cast<xcb_window_t>(top->winId());
+    if (win != window_ && !UseWindow(c, win)) return false;
+    const QRect area = rect().intersected(QRect(0, 0, s->Width(), s->Height()));
+    if (area.isEmpty()) return true;
+    const QImage& img = s->Image();
+    const int stride = static_cast<int>(img.bytesPerLine() / 4);
+    const Rect changed = shown_.Changed(Pixels(img), img.width(), img.height(), stride);
+    const Rect box{std::max(changed.Left, area.left()), std::max(changed.Top, area.top()),
+                   std::min(changed.Right, area.right() + 1), std::min(changed.Bottom, area.bottom() + 1)};
+    if (box.Left >= box.Right || box.Top >= box.Bottom) return true;
+    const QPoint at = mapTo(top, QPoint(0, 0));
+    const int width = box.Right - box.Left;
+    const std::uint32_t maxBytes = xcb_get_maximum_request_length(c) * 4u - 64u;
+    const int band = std::max(1, static_cast<int>(maxBytes / (static_cast<std::uint32_t>(width) * 4u)));
+    rows_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(std::min(band, box.Bottom - box.Top)));
+    for (int y = box.Top; y < box.Bottom; y += band) {
+      const int n = std::min(band, box.Bottom - y);
+      for (int r = 0; r < n; ++r)
+        std::memcpy(&rows_[static_cast<std::size_t>(r) * width], Pixels(img) + (y + r) * stride + box.Left,
+                    static_cast<std::size_t>(width) * 4);
+      xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, win, gc_, static_cast<std::uint16_t>(width),
+                    static_cast<std::uint16_t>(n), static_cast<std::int16_t>(at.x() + box.Left),
+                    static_cast<std::int16_t>(at.y() + y), 0, 24,
+                    static_cast<std::uint32_t>(static_cast<std::size_t>(n) * width * 4),
+                    reinterpret_cast<const std::uint8_t*>(rows_.data()));
+    }
+    xcb_flush(c);
+    return true;
+  }
+
  private:
+  // Nothing of Qt's own lies over any part of the control, and its parents
+  // show all of it. Cheaper than asking Qt for the visible region.
+  bool Uncovered() const {
+    for (const QObject* child : children()) {
+      const auto* w = qobject_cast<const QWidget*>(child);
+      if (w && !w->isWindow() && w->isVisible()) return false;
+    }
+    for (const QWidget* w = this; !w->isWindow(); w = w->parentWidget()) {
+      const QWidget* parent = w->parentWidget();
+      if (!parent) return false;
+      if (!parent->rect().contains(w->geometry())) return false;
+      // Later siblings are stacked above.
+      const QObjectList& siblings = parent->children();
+      for (auto it = siblings.rbegin(); it != siblings.rend() && *it != w; ++it) {
+        const auto* other = qobject_cast<const QWidget*>(*it);
+        if (other && !other->isWindow() && other->isVisible() && other->geometry().intersects(w->geometry()))
+          return false;
+      }
+    }
+    return true;
+  }
+
+  static const std::uint32_t* Pixels(const QImage& img) {
+    return reinterpret_cast<const std::uint32_t*>(img.constBits());
+  }
+
+  // Whether pixels can go to this window as they are; asked once a window.
+  bool UseWindow(xcb_connection_t* c, xcb_window_t win) {
+    window_ = win;
+    direct_ = false;
+    if (xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, win), nullptr)) {
+      direct_ = g->depth == 24;
+      std::free(g);
+    }
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    bool fits = false;
+    for (auto it = xcb_setup_pixmap_formats_iterator(setup); it.rem; xcb_format_next(&it))
+      if (it.data->depth == 24) fits = it.data->bits_per_pixel == 32;
+    direct_ = direct_ && fits && setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST;
+    if (direct_) {
+      gc_ = xcb_generate_id(c);
+      xcb_create_gc(c, gc_, win, 0, nullptr);
+    }
+    return direct_;
+  }
+
   ImageSink* sink_;
+  ShownPixels shown_;
+  std::vector<std::uint32_t> rows_;
+  xcb_window_t window_ = 0;
+  xcb_gcontext_t gc_ = 0;
+  bool direct_ = false;
 };
 
 class TimerHost final : public QObject {
@@ -587,7 +698,13 @@ class QtWidgetSet final : public WidgetSet {
   }
 
   void Repaint(Window* w) override {
-    if (QWidget* q = Widget(w)) q->repaint();
+    QWidget* q = Widget(w);
+    if (!q) return;
+    if (w->kind == Window::Kind::Image && static_cast<ImageWidget*>(q)->PutToScreen()) {
+      q->update();  // Qt's own copy catches up at the next pass of the event loop
+      return;
+    }
+    q->repaint();
   }
 
   WindowInfo GetWindowInfo(Window* w) override {

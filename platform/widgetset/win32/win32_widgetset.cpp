@@ -4,6 +4,8 @@
 // Win32 functions: inside the classes the API is always called with "::".
 #include "win32_widgetset.h"
 
+#include "../shown_pixels.h"
+
 // clang-format off
 #include <windows.h>  // first: commctrl.h builds on it
 #include <commctrl.h>
@@ -34,6 +36,13 @@ struct Window {
   // Further invalidations change nothing then, and each would cost a call
   // into the window system.
   bool wholeInvalid = false;
+  // Images: the picture changed and the window is to be invalidated when
+  // the posted reminder arrives, unless a repaint showed the change first.
+  // Invalidating at once would make the next repaint paint everything.
+  bool pictureChanged = false;
+  bool reminderPosted = false;
+  // Images: what the screen was last given, so a repaint asks for the change only.
+  ShownPixels shown;
 };
 
 namespace win32 {
@@ -129,6 +138,11 @@ class Surface final : public DrawingSurface {
   int Width() const override { return width_; }
   int Height() const override { return height_; }
   HDC DC() const { return dc_; }
+  // The pixels, with every drawing call finished; null for an empty bitmap.
+  const std::uint32_t* Bits() const {
+    if (bits_) ::GdiFlush();
+    return bits_;
+  }
 
   void FillRect(const Rect& r, Color brush) override {
     if (!dc_) return;
@@ -358,6 +372,8 @@ const wchar_t kImageClass[] = L"CanvasProgramsImage";
 
 // Control ids start above IDOK and IDCANCEL.
 constexpr int kFirstControlId = 100;
+// Posted to an image whose picture changed; see Window::pictureChanged.
+constexpr UINT kPictureChangedMessage = WM_APP + 1;
 
 class WidgetSetImpl;
 WidgetSetImpl* current = nullptr;
@@ -482,15 +498,38 @@ class WidgetSetImpl final : public WidgetSet {
 
   void Invalidate(Window* w) override {
     if (!w) return;
-    if (w->kind == Window::Kind::Image) {
-      if (w->wholeInvalid) return;
-      w->wholeInvalid = true;
+    if (w->kind != Window::Kind::Image) {
+      ::InvalidateRect(w->hwnd, nullptr, FALSE);
+      return;
     }
+    if (w->wholeInvalid) return;
+    w->pictureChanged = true;
+    if (!w->reminderPosted) w->reminderPosted = ::PostMessageW(w->hwnd, kPictureChangedMessage, 0, 0) != FALSE;
+    if (!w->reminderPosted) InvalidateWhole(w);
+  }
+
+  static void InvalidateWhole(Window* w) {
+    w->pictureChanged = false;
+    w->wholeInvalid = true;
     ::InvalidateRect(w->hwnd, nullptr, FALSE);
   }
 
   void Repaint(Window* w) override {
-    if (w) ::RedrawWindow(w->hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    if (!w) return;
+    const auto* picture =
+        w->kind == Window::Kind::Image && w->image ? dynamic_cast<const Surface*>(w->image->Picture()) : nullptr;
+    if (!picture || !picture->Bits() || w->wholeInvalid) {
+      ::RedrawWindow(w->hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+      return;
+    }
+    w->pictureChanged = false;
+    const Rect box = w->shown.Changed(picture->Bits(), picture->Width(), picture->Height(), picture->Width());
+    if (box.Left < box.Right) {
+      const RECT r{box.Left, box.Top, box.Right, box.Bottom};
+      ::RedrawWindow(w->hwnd, &r, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    } else {
+      ::UpdateWindow(w->hwnd);  // what else is invalid still paints now
+    }
   }
 
   WindowInfo GetWindowInfo(Window* w) override {
@@ -714,12 +753,30 @@ class WidgetSetImpl final : public WidgetSet {
           if (picture && picture->Width() >= client.right && picture->Height() >= client.bottom) return 1;
           break;
         }
+        case kPictureChangedMessage:
+          if (w) {
+            w->reminderPosted = false;
+            if (w->pictureChanged) InvalidateWhole(w);
+          }
+          return 0;
         case WM_PAINT: {
           PAINTSTRUCT ps;
           HDC dc = ::BeginPaint(hwnd, &ps);  // validates the whole window
-          if (w) w->wholeInvalid = false;
-          if (picture && picture->DC())
-            ::BitBlt(dc, 0, 0, picture->Width(), picture->Height(), picture->DC(), 0, 0, SRCCOPY);
+          if (w) {
+            w->wholeInvalid = false;
+            RECT client{};
+            ::GetClientRect(hwnd, &client);
+            if (ps.rcPaint.left <= 0 && ps.rcPaint.top <= 0 && ps.rcPaint.right >= client.right &&
+                ps.rcPaint.bottom >= client.bottom)
+              w->pictureChanged = false;
+          }
+          if (picture && picture->DC()) {
+            const RECT& r = ps.rcPaint;
+            ::BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, picture->DC(), r.left, r.top, SRCCOPY);
+            if (w && picture->Bits())
+              w->shown.Painted(picture->Bits(), picture->Width(), picture->Height(), picture->Width(),
+                               {r.left, r.top, r.right, r.bottom});
+          }
           ::EndPaint(hwnd, &ps);
           return 0;
         }
