@@ -386,7 +386,9 @@ class ImageWidget final : public QWidget {
     if (!s) return false;
     QWidget* top = window();
     if (!top->testAttribute(Qt::WA_WState_Created) || !Uncovered()) return false;
+    // The offscreen platform may answer for X11 too, without a connection.
     xcb_connection_t* c = x11->connection();
+    if (!c || QGuiApplication::platformName() != QLatin1String("xcb")) return false;
     const auto win = static_cast<xcb_window_t>(top->winId());
     if (win != window_ && !UseWindow(c, win)) return false;
     const QRect area = rect().intersected(QRect(0, 0, s->Width(), s->Height()));
