@@ -401,7 +401,9 @@ class ImageWidget final : public QWidget {
     if (box.Left >= box.Right || box.Top >= box.Bottom) return true;
     const QPoint at = mapTo(top, QPoint(0, 0));
     const int width = box.Right - box.Left;
-    const std::uint32_t maxBytes = xcb_get_maximum_request_length(c) * 4u - 64u;
+    // In bands of at most 64 KiB: the request size limit, and a small buffer
+    // even when everything changed.
+    const std::uint32_t maxBytes = std::min(xcb_get_maximum_request_length(c) * 4u - 64u, 65536u);
     const int band = std::max(1, static_cast<int>(maxBytes / (static_cast<std::uint32_t>(width) * 4u)));
     rows_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(std::min(band, box.Bottom - box.Top)));
     for (int y = box.Top; y < box.Bottom; y += band) {
