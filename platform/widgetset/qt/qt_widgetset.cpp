@@ -584,20 +584,23 @@ QImage DecodeIcoImage(const std::string& ico, const std::vector<IcoEntry>& entri
 }
 
 // Qt aborts the process when the xcb platform cannot reach its display;
-// find out first and say so with an exception.
-void CheckDisplay() {
+// find out first and say so with an exception. The connection that found
+// out is returned, to be closed once Qt has its own: an X server whose last
+// client leaves resets (Xvfb does unless told not to) and turns away whoever
+// connects meanwhile, which would be Qt. Null off the xcb platform.
+std::unique_ptr<xcb_connection_t, void (*)(xcb_connection_t*)> CheckDisplay() {
+  std::unique_ptr<xcb_connection_t, void (*)(xcb_connection_t*)> probe(nullptr, xcb_disconnect);
   const char* env = std::getenv("QT_QPA_PLATFORM");
   const std::string platforms = env ? env : "";
   const std::string first = platforms.substr(0, platforms.find_first_of(";:"));
-  if (!first.empty() && first != "xcb") return;
+  if (!first.empty() && first != "xcb") return probe;
   const char* display = std::getenv("DISPLAY");
   if (!display || !*display) throw std::runtime_error("cannot open display: DISPLAY is not set");
-  xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-  const int error = xcb_connection_has_error(c);
-  xcb_disconnect(c);
-  if (error)
+  probe.reset(xcb_connect(nullptr, nullptr));
+  if (const int error = xcb_connection_has_error(probe.get()))
     throw std::runtime_error(std::string("cannot open display \"") + display + "\" (xcb error " +
                              std::to_string(error) + ")");
+  return probe;
 }
 
 class QtWidgetSet final : public WidgetSet {
@@ -606,7 +609,7 @@ class QtWidgetSet final : public WidgetSet {
 
   void Initialize(const std::string& appTitle) override {
     if (app_) return;
-    CheckDisplay();
+    const auto probe = CheckDisplay();
     // QApplication keeps argc and argv for its whole life.
     static std::string arg0;
     static char* argv[2];
