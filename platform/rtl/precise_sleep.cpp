@@ -52,15 +52,23 @@ long long Now() {
 }  // namespace
 
 void PreciseSleep(std::uint32_t ms) {
+  if (ms == 0) {
+    ::Sleep(0);  // gives up the rest of the time slice
+    return;
+  }
   LARGE_INTEGER f;
   ::QueryPerformanceFrequency(&f);
   const long long deadline = Now() + static_cast<long long>(ms) * f.QuadPart / 1000;
-  ::Sleep(ms);
-  // Sleep may come back up to a tick early; the rest in shorter sleeps,
-  // the last fraction of a millisecond yielding.
+  // Sleep comes back late by a fraction of a tick, so it covers all but the
+  // last millisecond, which is waited out awake: a race step takes its 20 ms
+  // and not 20.2. Sleep may also come back early: the rest in shorter sleeps.
+  if (ms >= 2) ::Sleep(ms - 1);
   for (long long now = Now(); now < deadline; now = Now()) {
     const long long left = (deadline - now) * 1000 / f.QuadPart;
-    ::Sleep(left >= 2 ? static_cast<DWORD>(left - 1) : 0);
+    if (left >= 2)
+      ::Sleep(static_cast<DWORD>(left - 1));
+    else
+      YieldProcessor();
   }
 }
 
