@@ -1,15 +1,13 @@
 #include "qt_widgetset.h"
 
-#include "../shown_pixels.h"
-
+#include <qguiapplication_platform.h>
 #include <xcb/xcb.h>
 
 #include <QApplication>
-#include <QGuiApplication>
-#include <qguiapplication_platform.h>
 #include <QBuffer>
 #include <QCloseEvent>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
 #include <QImageReader>
@@ -39,6 +37,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "../shown_pixels.h"
 
 namespace ws {
 
@@ -373,8 +373,9 @@ class ImageWidget final : public QWidget {
     });
   }
 
-
  public:
+  ~ImageWidget() override { ReleaseGc(); }
+
   // Sends what changed in the picture since it was last shown straight to
   // the X window, without Qt's backing store and the round trip it makes
   // before each paint. False where that is not possible: another platform,
@@ -405,7 +406,8 @@ class ImageWidget final : public QWidget {
     // even when everything changed.
     const std::uint32_t maxBytes = std::min(xcb_get_maximum_request_length(c) * 4u - 64u, 65536u);
     const int band = std::max(1, static_cast<int>(maxBytes / (static_cast<std::uint32_t>(width) * 4u)));
-    rows_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(std::min(band, box.Bottom - box.Top)));
+    rows_.resize(static_cast<std::size_t>(width) *
+                 static_cast<std::size_t>(std::min(band, box.Bottom - box.Top)));
     for (int y = box.Top; y < box.Bottom; y += band) {
       const int n = std::min(band, box.Bottom - y);
       for (int r = 0; r < n; ++r)
@@ -450,6 +452,7 @@ class ImageWidget final : public QWidget {
 
   // Whether pixels can go to this window as they are; asked once a window.
   bool UseWindow(xcb_connection_t* c, xcb_window_t win) {
+    ReleaseGc();
     window_ = win;
     direct_ = false;
     if (xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, win), nullptr)) {
@@ -466,6 +469,13 @@ class ImageWidget final : public QWidget {
       xcb_create_gc(c, gc_, win, 0, nullptr);
     }
     return direct_;
+  }
+
+  void ReleaseGc() {
+    if (!gc_) return;
+    auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (xcb_connection_t* c = x11 ? x11->connection() : nullptr) xcb_free_gc(c, gc_);
+    gc_ = 0;
   }
 
   ImageSink* sink_;

@@ -504,7 +504,8 @@ class WidgetSetImpl final : public WidgetSet {
     }
     if (w->wholeInvalid) return;
     w->pictureChanged = true;
-    if (!w->reminderPosted) w->reminderPosted = ::PostMessageW(w->hwnd, kPictureChangedMessage, 0, 0) != FALSE;
+    if (!w->reminderPosted)
+      w->reminderPosted = ::PostMessageW(w->hwnd, kPictureChangedMessage, 0, 0) != FALSE;
     if (!w->reminderPosted) InvalidateWhole(w);
   }
 
@@ -516,8 +517,9 @@ class WidgetSetImpl final : public WidgetSet {
 
   void Repaint(Window* w) override {
     if (!w) return;
-    const auto* picture =
-        w->kind == Window::Kind::Image && w->image ? dynamic_cast<const Surface*>(w->image->Picture()) : nullptr;
+    const auto* picture = w->kind == Window::Kind::Image && w->image
+                              ? dynamic_cast<const Surface*>(w->image->Picture())
+                              : nullptr;
     if (!picture || !picture->Bits() || w->wholeInvalid) {
       ::RedrawWindow(w->hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
       return;
@@ -772,7 +774,8 @@ class WidgetSetImpl final : public WidgetSet {
           }
           if (picture && picture->DC()) {
             const RECT& r = ps.rcPaint;
-            ::BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, picture->DC(), r.left, r.top, SRCCOPY);
+            ::BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, picture->DC(), r.left, r.top,
+                     SRCCOPY);
             if (w && picture->Bits())
               w->shown.Painted(picture->Bits(), picture->Width(), picture->Height(), picture->Width(),
                                {r.left, r.top, r.right, r.bottom});
