@@ -3,14 +3,11 @@
 // loop (scripts/bench.sh sets it against the 100 ms period).
 #include <benchmark/benchmark.h>
 
-#include <memory>
 #include <random>
 
 #include "common/session.h"
 
 namespace {
-
-std::unique_ptr<bench::Session> session;
 
 // A clock reading after whose reseed the next flower has seven petals.
 // The clock stands still, so every tick after the first draws that flower.
@@ -29,7 +26,6 @@ void StillClock() {
   Form1->Timer1Timer(Form1->Timer1);  // reseeds: the next ones have seven petals
 }
 
-
 void BM_FlowerTick(benchmark::State& state) {
   StillClock();
   for (auto _ : state) Form1->Timer1Timer(Form1->Timer1);
@@ -47,12 +43,3 @@ void BM_FlowerTickPainted(benchmark::State& state) {
 BENCHMARK(BM_FlowerTickPainted)->Iterations(1)->Repetitions(2000)->ReportAggregatesOnly(true)->UseRealTime();
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  session = std::make_unique<bench::Session>();
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  session.reset();
-  return 0;
-}

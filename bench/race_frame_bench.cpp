@@ -3,24 +3,15 @@
 // (scripts/bench.sh sets it against the 20 ms pause between frames).
 #include <benchmark/benchmark.h>
 
-#include <memory>
-
+#include "common/race_frame.h"
 #include "common/session.h"
 
 namespace {
 
-std::unique_ptr<bench::Session> session;
-
 void Frame(TCartDrawing& carts, int x1, int x2) {
-  ZMAZ();
-  carts.SP(x1, 50);
-  carts.SP(x2, 100);
-  TCanvas* canvas = Form1->Image1->Canvas();
-  canvas->Line(50, -1, 50, 1000);
-  canvas->Line(400, -1, 400, 1000);
+  bench::DrawRaceFrame(carts, x1, x2);
   Form1->Image1->Repaint();
 }
-
 
 void BM_RaceFrame(benchmark::State& state) {
   TCartDrawing carts(Form1->Image1);
@@ -37,22 +28,9 @@ BENCHMARK(BM_RaceFrame)->Iterations(1)->Repetitions(2000)->ReportAggregatesOnly(
 void BM_RaceFrameDrawingOnly(benchmark::State& state) {
   TCartDrawing carts(Form1->Image1);
   for (auto _ : state) {
-    ZMAZ();
-    carts.SP(120, 50);
-    carts.SP(180, 100);
-    Form1->Image1->Canvas()->Line(50, -1, 50, 1000);
-    Form1->Image1->Canvas()->Line(400, -1, 400, 1000);
+    bench::DrawRaceFrame(carts, 120, 180);
   }
 }
 BENCHMARK(BM_RaceFrameDrawingOnly)->Repetitions(20)->ReportAggregatesOnly(true)->UseRealTime();
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  session = std::make_unique<bench::Session>();
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  session.reset();
-  return 0;
-}

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "common/race_frame.h"
 #include "common/session.h"
 
 namespace {
@@ -31,11 +32,7 @@ int main(int argc, char** argv) {
   int x1 = 50, x2 = 50;
   for (int i = 0; i < steps; ++i) {
     const auto t0 = Clock::now();
-    ZMAZ();
-    carts.SP(x1, 50);
-    carts.SP(x2, 100);
-    Form1->Image1->Canvas()->Line(50, -1, 50, 1000);
-    Form1->Image1->Canvas()->Line(400, -1, 400, 1000);
+    bench::DrawRaceFrame(carts, x1, x2);
     x1 = 50 + (x1 - 50 + 1 + i % 2) % 250;
     x2 = 50 + (x2 - 50 + 2 - i % 2) % 250;
     const auto t1 = Clock::now();
