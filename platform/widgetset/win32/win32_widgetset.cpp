@@ -509,6 +509,11 @@ class WidgetSetImpl final : public WidgetSet {
     if (!w->reminderPosted) InvalidateWhole(w);
   }
 
+  // An image's picture when it is one of ours; null for other windows.
+  static const Surface* PictureOf(const Window* w) {
+    return w && w->image ? dynamic_cast<const Surface*>(w->image->Picture()) : nullptr;
+  }
+
   static void InvalidateWhole(Window* w) {
     w->pictureChanged = false;
     w->wholeInvalid = true;
@@ -517,9 +522,7 @@ class WidgetSetImpl final : public WidgetSet {
 
   void Repaint(Window* w) override {
     if (!w) return;
-    const auto* picture = w->kind == Window::Kind::Image && w->image
-                              ? dynamic_cast<const Surface*>(w->image->Picture())
-                              : nullptr;
+    const Surface* picture = PictureOf(w);
     if (!picture || !picture->Bits() || w->wholeInvalid) {
       ::RedrawWindow(w->hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
       return;
@@ -746,7 +749,7 @@ class WidgetSetImpl final : public WidgetSet {
   static LRESULT CALLBACK ImageProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     try {
       Window* w = WindowOf(hwnd);
-      const auto* picture = w && w->image ? dynamic_cast<const Surface*>(w->image->Picture()) : nullptr;
+      const Surface* picture = PictureOf(w);
       switch (msg) {
         case WM_ERASEBKGND: {
           RECT client{};
