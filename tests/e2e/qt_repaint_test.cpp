@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "pixel_check.h"
 #include "widgetset/widgetset.h"
 #include "x11.h"
 
@@ -78,19 +79,17 @@ class QtRepaint : public ::testing::Test {
     std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
   }
 
-  // Screen against picture, pixel by pixel; the first difference named.
-  ::testing::AssertionResult ScreenShowsPicture() {
+  // Screen against picture, pixel by pixel; the check reports what differs.
+  bool ScreenShowsPicture(const char* what) {
     const ws::Rect client = backend_->GetWindowInfo(image_).Client;
     const testsupport::Image shot = testsupport::GrabScreen({client.Left, client.Top, kWidth, kHeight});
+    testsupport::PixelCheck check(shot, "qt_repaint");
     for (int y = 0; y < kHeight; ++y)
       for (int x = 0; x < kWidth; ++x) {
         const ws::Color bgr = surface_->Pixel(x, y);
-        const std::uint32_t rgb = (bgr & 0xFF) << 16 | (bgr & 0xFF00) | (bgr >> 16 & 0xFF);
-        if (shot.At(x, y) != rgb)
-          return ::testing::AssertionFailure() << "at " << x << "," << y << " the screen shows " << std::hex
-                                               << shot.At(x, y) << ", the picture " << rgb;
+        check.Expect(x, y, (bgr & 0xFF) << 16 | (bgr & 0xFF00) | (bgr >> 16 & 0xFF), what);
       }
-    return ::testing::AssertionSuccess();
+    return check.Failures() == 0;
   }
 
   static ws::WidgetSet* backend_;
@@ -136,12 +135,12 @@ TEST_F(QtRepaint, ScreenShowsEachPictureWithoutTheEventLoop) {
        }},
       {"text", [](ws::DrawingSurface& s) { s.DrawString(5, 5, u"Remíza", 0, true, 0xFFFFFF); }},
   };
-  ASSERT_TRUE(ScreenShowsPicture()) << "before the first step";
+  ASSERT_TRUE(ScreenShowsPicture("before the first step"));
   for (const Step& step : steps) {
     step.draw(*surface_);
     backend_->Repaint(image_);
     Sync();
-    EXPECT_TRUE(ScreenShowsPicture()) << step.what;
+    EXPECT_TRUE(ScreenShowsPicture(step.what));
   }
 }
 
@@ -154,11 +153,11 @@ TEST_F(QtRepaint, PaintsByTheEventLoopAndRepaintsAgreeOnWhatIsShown) {
   surface_->FillRect({10, 10, 40, 40}, 0x00FF00);
   backend_->Invalidate(image_);
   Settle();
-  ASSERT_TRUE(ScreenShowsPicture()) << "after the event loop's paint";
+  ASSERT_TRUE(ScreenShowsPicture("after the event loop's paint"));
   surface_->Rectangle({10, 10, 40, 40}, 0, 0x0000FF);
   backend_->Repaint(image_);
   Sync();
-  EXPECT_TRUE(ScreenShowsPicture());
+  EXPECT_TRUE(ScreenShowsPicture("after the repaint back"));
 }
 
 TEST_F(QtRepaint, AControlPartlyCoveredStillShowsWhatIsNotCovered) {
@@ -170,8 +169,11 @@ TEST_F(QtRepaint, AControlPartlyCoveredStillShowsWhatIsNotCovered) {
   Sync();
   const ws::Rect client = backend_->GetWindowInfo(image_).Client;
   const testsupport::Image shot = testsupport::GrabScreen({client.Left, client.Top, 90, 50});
-  for (int y = 0; y < 50; ++y)
-    for (int x = 0; x < 90; ++x) ASSERT_EQ(shot.At(x, y), 0xFF00FFu) << x << "," << y;
+  {
+    testsupport::PixelCheck check(shot, "qt_repaint_covered");
+    for (int y = 0; y < 50; ++y)
+      for (int x = 0; x < 90; ++x) check.Expect(x, y, 0xFF00FF, "not covered");
+  }
   backend_->DestroyWindow(button);
 }
 
