@@ -56,6 +56,17 @@ class WineProgram : public ::testing::Test {
         20s))
         << "the window never got its client size " << width << " x " << height;
     geometry_ = *testsupport::GetGeometry(window_);
+    // Wine paints the controls after the window is in place, later still on
+    // a busy machine: look only once the screen has stopped changing.
+    Image last = Client();
+    testsupport::WaitUntil(
+        [&] {
+          Image now = Client();
+          const bool steady = now == last;
+          last = std::move(now);
+          return steady;
+        },
+        20s, 250ms);
   }
 
   // The client area as the screen shows it now.
@@ -225,13 +236,21 @@ TEST_F(OmviraTest, OpensOnAPaleGreenGardenBesideThreeButtons) {
   EXPECT_NE(client.At(100, 15), kPaleGreen);
   EXPECT_NE(client.At(100, 608), kPaleGreen);
   // Each button shows a caption: its face is not one flat colour.
-  for (int top : {24, 64, 104}) {
-    const std::uint32_t face = client.At(640 + 3, top + 3);
-    EXPECT_GT(CountPixels(client, {640 + 4, top + 4, 640 + 71, top + 21},
-                          [&](std::uint32_t p) { return p != face; }),
-              10)
-        << "button at row " << top;
-  }
+  const auto captionPixels = [](const Image& shown, int top) {
+    const std::uint32_t face = shown.At(640 + 3, top + 3);
+    return CountPixels(shown, {640 + 4, top + 4, 640 + 71, top + 21},
+                       [&](std::uint32_t p) { return p != face; });
+  };
+  Image shown = client;
+  testsupport::WaitUntil(
+      [&] {
+        shown = Client();
+        for (int top : {24, 64, 104})
+          if (captionPixels(shown, top) <= 10) return false;
+        return true;
+      },
+      20s);
+  for (int top : {24, 64, 104}) EXPECT_GT(captionPixels(shown, top), 10) << "button at row " << top;
 }
 
 TEST_F(OmviraTest, StartGrowsFlowersStopFreezesResetClears) {
