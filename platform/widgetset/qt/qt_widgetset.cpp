@@ -1,5 +1,6 @@
 #include "qt_widgetset.h"
 
+#include <fontconfig/fontconfig.h>
 #include <qguiapplication_platform.h>
 #include <xcb/xcb.h>
 
@@ -35,6 +36,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -619,6 +621,9 @@ class QtWidgetSet final : public WidgetSet {
 
   void Initialize(const std::string& appTitle) override {
     if (app_) return;
+    // The first caption Qt measures makes fontconfig read its configuration,
+    // dozens of XML files; let it do that while Qt connects to the display.
+    std::jthread fonts([] { FcInit(); });
     const auto probe = CheckDisplay();
     // QApplication keeps argc and argv for its whole life.
     static std::string arg0;
@@ -628,6 +633,7 @@ class QtWidgetSet final : public WidgetSet {
     argv[0] = arg0.data();
     argv[1] = nullptr;
     app_ = std::make_unique<QApplication>(argc, argv);
+    fonts.join();
     QApplication::setApplicationName(ToQString(appTitle));
     // Only Terminate ends the loop.
     QApplication::setQuitOnLastWindowClosed(false);
