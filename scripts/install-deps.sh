@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   g++-mingw-w64-i686 binutils-mingw-w64-i686
   zlib1g-dev
-  xvfb xdotool x11-utils x11-apps imagemagick fonts-dejavu-core
+  xvfb xauth xdotool x11-utils x11-apps imagemagick fonts-dejavu-core
   wine wine32
   clang libclang-rt-14-dev
 )

@@ -84,10 +84,11 @@ class QtRepaint : public ::testing::Test {
     const ws::Rect client = backend_->GetWindowInfo(image_).Client;
     const testsupport::Image shot = testsupport::GrabScreen({client.Left, client.Top, kWidth, kHeight});
     testsupport::PixelCheck check(shot, "qt_repaint");
+    const testsupport::ShownColours shown;
     for (int y = 0; y < kHeight; ++y)
       for (int x = 0; x < kWidth; ++x) {
         const ws::Color bgr = surface_->Pixel(x, y);
-        check.Expect(x, y, (bgr & 0xFF) << 16 | (bgr & 0xFF00) | (bgr >> 16 & 0xFF), what);
+        check.Expect(x, y, shown((bgr & 0xFF) << 16 | (bgr & 0xFF00) | (bgr >> 16 & 0xFF)), what);
       }
     return check.Failures() == 0;
   }
@@ -171,8 +172,9 @@ TEST_F(QtRepaint, AControlPartlyCoveredStillShowsWhatIsNotCovered) {
   const testsupport::Image shot = testsupport::GrabScreen({client.Left, client.Top, 90, 50});
   {
     testsupport::PixelCheck check(shot, "qt_repaint_covered");
+    const std::uint32_t magenta = testsupport::ShownColours()(0xFF00FF);
     for (int y = 0; y < 50; ++y)
-      for (int x = 0; x < 90; ++x) check.Expect(x, y, 0xFF00FF, "not covered");
+      for (int x = 0; x < 90; ++x) check.Expect(x, y, magenta, "not covered");
   }
   backend_->DestroyWindow(button);
 }

@@ -2,6 +2,7 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -148,6 +149,77 @@ std::optional<WindowGeometry> GetGeometry(WindowId id) {
   return g;
 }
 
+namespace {
+
+// The root visual's channel masks and the pixel layout of its depth.
+struct ScreenFormat {
+  std::uint32_t Masks[3] = {};  // red, green, blue
+  int BitsPerPixel = 0, ScanlinePad = 32;
+  bool MsbFirst = false;
+};
+
+ScreenFormat FormatOf(const Connection& conn) {
+  xcb_screen_t* screen = conn.Screen();
+  const xcb_visualtype_t* visual = nullptr;
+  for (auto d = xcb_screen_allowed_depths_iterator(screen); d.rem && !visual; xcb_depth_next(&d))
+    for (auto v = xcb_depth_visuals_iterator(d.data); v.rem; xcb_visualtype_next(&v))
+      if (v.data->visual_id == screen->root_visual) visual = v.data;
+  ScreenFormat f;
+  const xcb_setup_t* setup = xcb_get_setup(conn.c);
+  for (auto it = xcb_setup_pixmap_formats_iterator(setup); it.rem; xcb_format_next(&it))
+    if (it.data->depth == screen->root_depth) {
+      f.BitsPerPixel = it.data->bits_per_pixel;
+      f.ScanlinePad = it.data->scanline_pad;
+    }
+  if (!visual || (f.BitsPerPixel != 32 && f.BitsPerPixel != 16))
+    throw std::runtime_error("GrabScreen: only 16- and 32-bit TrueColor screens");
+  f.Masks[0] = visual->red_mask;
+  f.Masks[1] = visual->green_mask;
+  f.Masks[2] = visual->blue_mask;
+  f.MsbFirst = setup->image_byte_order == XCB_IMAGE_ORDER_MSB_FIRST;
+  return f;
+}
+
+int Bits(std::uint32_t mask) {
+  int n = 0;
+  for (; mask; mask &= mask - 1) ++n;
+  return n;
+}
+
+// A channel of `bits` bits widened to 8, the high bits repeated below.
+std::uint32_t Widen(std::uint32_t v, int bits) {
+  if (bits >= 8) return v >> (bits - 8);
+  std::uint32_t out = 0;
+  for (int filled = 0; filled < 8; filled += bits) out |= (v << 8 >> filled) >> bits;
+  return out & 0xFF;
+}
+
+std::uint32_t ToRgb(std::uint32_t pixel, const ScreenFormat& f) {
+  std::uint32_t rgb = 0;
+  for (const std::uint32_t mask : f.Masks) rgb = rgb << 8 | Widen((pixel & mask) >> Shift(mask), Bits(mask));
+  return rgb;
+}
+
+}  // namespace
+
+ShownColours::ShownColours() {
+  Connection conn;
+  if (!conn.Ok()) throw std::runtime_error(HoldDisplay());
+  const ScreenFormat f = FormatOf(conn);
+  for (int c = 0; c < 3; ++c) masks_[c] = f.Masks[c];
+}
+
+std::uint32_t ShownColours::operator()(std::uint32_t rgb) const {
+  ScreenFormat f;
+  std::uint32_t pixel = 0;
+  for (int c = 0; c < 3; ++c) {
+    f.Masks[c] = masks_[c];
+    const std::uint32_t channel = rgb >> (16 - 8 * c) & 0xFF;
+    pixel |= channel >> (8 - std::min(Bits(masks_[c]), 8)) << Shift(masks_[c]);
+  }
+  return ToRgb(pixel, f);
+}
+
 Image GrabScreen(const ScreenRect& r) {
   Connection conn;
   if (!conn.Ok()) throw std::runtime_error(HoldDisplay());
@@ -155,17 +227,7 @@ Image GrabScreen(const ScreenRect& r) {
   if (r.X < 0 || r.Y < 0 || r.Width <= 0 || r.Height <= 0 || r.X + r.Width > screen->width_in_pixels ||
       r.Y + r.Height > screen->height_in_pixels)
     throw std::out_of_range("GrabScreen: the rectangle is not on the screen");
-
-  // The root visual's channel masks and the pixmap format of its depth.
-  const xcb_visualtype_t* visual = nullptr;
-  for (auto d = xcb_screen_allowed_depths_iterator(screen); d.rem && !visual; xcb_depth_next(&d))
-    for (auto v = xcb_depth_visuals_iterator(d.data); v.rem; xcb_visualtype_next(&v))
-      if (v.data->visual_id == screen->root_visual) visual = v.data;
-  int bitsPerPixel = 0;
-  const xcb_setup_t* setup = xcb_get_setup(conn.c);
-  for (auto f = xcb_setup_pixmap_formats_iterator(setup); f.rem; xcb_format_next(&f))
-    if (f.data->depth == screen->root_depth) bitsPerPixel = f.data->bits_per_pixel;
-  if (!visual || bitsPerPixel != 32) throw std::runtime_error("GrabScreen: only 32-bit TrueColor screens");
+  const ScreenFormat f = FormatOf(conn);
 
   auto reply = Own(xcb_get_image_reply(
       conn.c,
@@ -175,18 +237,17 @@ Image GrabScreen(const ScreenRect& r) {
       nullptr));
   if (!reply) throw std::runtime_error("GrabScreen: GetImage failed");
   const std::uint8_t* data = xcb_get_image_data(reply.get());
-  const bool msbFirst = setup->image_byte_order == XCB_IMAGE_ORDER_MSB_FIRST;
-  const int rs = Shift(visual->red_mask), gs = Shift(visual->green_mask), bs = Shift(visual->blue_mask);
+  const std::size_t bytes = static_cast<std::size_t>(f.BitsPerPixel / 8);
+  const std::size_t padBytes = static_cast<std::size_t>(f.ScanlinePad / 8);
+  const std::size_t stride = (std::size_t(r.Width) * bytes + padBytes - 1) / padBytes * padBytes;
   Image image(r.Width, r.Height);
-  const std::size_t stride = std::size_t(r.Width) * 4;  // 32-bit pixels need no padding
   for (int y = 0; y < r.Height; ++y) {
     for (int x = 0; x < r.Width; ++x) {
-      const std::uint8_t* p = data + y * stride + x * 4;
-      const std::uint32_t v = msbFirst ? (p[0] << 24 | p[1] << 16 | p[2] << 8 | p[3])
-                                       : (std::uint32_t(p[3]) << 24 | p[2] << 16 | p[1] << 8 | p[0]);
-      const std::uint32_t red = (v & visual->red_mask) >> rs, green = (v & visual->green_mask) >> gs,
-                          blue = (v & visual->blue_mask) >> bs;
-      image.Set(x, y, red << 16 | green << 8 | blue);
+      const std::uint8_t* p = data + y * stride + x * bytes;
+      std::uint32_t v = 0;
+      for (std::size_t i = 0; i < bytes; ++i)
+        v |= std::uint32_t(p[f.MsbFirst ? i : bytes - 1 - i]) << 8 * (bytes - 1 - i);
+      image.Set(x, y, ToRgb(v, f));
     }
   }
   return image;

@@ -63,6 +63,16 @@ std::optional<WindowId> WaitForWindow(const std::string& name, std::chrono::mill
 std::optional<WindowGeometry> GetGeometry(WindowId id);
 // The root window's pixels in r, which must lie on the screen.
 Image GrabScreen(const ScreenRect& r);
+// The colour (0xRRGGBB) the screen shows when told to show rgb: itself on a
+// 24-bit screen, cut to the channels' bits on a 16-bit one.
+class ShownColours {
+ public:
+  ShownColours();
+  std::uint32_t operator()(std::uint32_t rgb) const;
+
+ private:
+  std::uint32_t masks_[3] = {};
+};
 
 // XTEST input, as from the real mouse and keyboard.
 void Click(int screenX, int screenY, int button = 1);

@@ -393,7 +393,8 @@ class ImageWidget final : public QWidget {
     xcb_connection_t* c = x11->connection();
     if (!c || QGuiApplication::platformName() != QLatin1String("xcb")) return false;
     const auto win = static_cast<xcb_window_t>(top->winId());
-    if (win != window_ && !UseWindow(c, win)) return false;
+    if (win != window_) UseWindow(c, win);
+    if (!direct_) return false;
     const QRect area = rect().intersected(QRect(0, 0, s->Width(), s->Height()));
     if (area.isEmpty()) return true;
     const QImage& img = s->Image();
@@ -452,8 +453,8 @@ class ImageWidget final : public QWidget {
     return reinterpret_cast<const std::uint32_t*>(img.constBits());
   }
 
-  // Whether pixels can go to this window as they are; asked once a window.
-  bool UseWindow(xcb_connection_t* c, xcb_window_t win) {
+  // Whether pixels can go to this window as they are (direct_); asked once a window.
+  void UseWindow(xcb_connection_t* c, xcb_window_t win) {
     ReleaseGc();
     window_ = win;
     direct_ = false;
@@ -470,7 +471,6 @@ class ImageWidget final : public QWidget {
       gc_ = xcb_generate_id(c);
       xcb_create_gc(c, gc_, win, 0, nullptr);
     }
-    return direct_;
   }
 
   void ReleaseGc() {
