@@ -4,6 +4,7 @@
 // Win32 functions: inside the classes the API is always called with "::".
 #include "win32_widgetset.h"
 
+#include "../ico_directory.h"
 #include "../shown_pixels.h"
 
 // clang-format off
@@ -639,29 +640,23 @@ class WidgetSetImpl final : public WidgetSet {
   // The image of an ICO file best suited to cx x cy. The file's directory
   // becomes a resource directory (offsets replaced by ids) for the lookup.
   static HICON IconFromFile(const std::string& ico, int cx, int cy) {
-    const auto u16 = [&](size_t at) {
-      return static_cast<unsigned>(static_cast<unsigned char>(ico[at]) |
-                                   static_cast<unsigned char>(ico[at + 1]) << 8);
-    };
-    const auto u32 = [&](size_t at) { return u16(at) | u16(at + 2) << 16; };
-    if (ico.size() < 6 || u16(0) != 0 || u16(2) != 1) return nullptr;
-    const unsigned count = u16(4);
-    if (count == 0 || ico.size() < 6 + 16 * static_cast<size_t>(count)) return nullptr;
-    std::vector<BYTE> dir(6 + 14 * static_cast<size_t>(count));
+    const std::vector<IcoEntry> entries = IcoDirectory(ico);
+    if (entries.empty()) return nullptr;
+    const size_t count = entries.size();
+    std::vector<BYTE> dir(6 + 14 * count);
     std::memcpy(dir.data(), ico.data(), 6);
-    for (unsigned i = 0; i < count; ++i) {
+    for (size_t i = 0; i < count; ++i) {
       BYTE* e = dir.data() + 6 + 14 * i;
       std::memcpy(e, ico.data() + 6 + 16 * i, 12);  // sizes, colours, planes, bits, bytes in image
       const WORD id = static_cast<WORD>(i + 1);
       std::memcpy(e + 12, &id, 2);
     }
     const int id = ::LookupIconIdFromDirectoryEx(dir.data(), TRUE, cx, cy, LR_DEFAULTCOLOR);
-    if (id < 1 || static_cast<unsigned>(id) > count) return nullptr;
-    const size_t entry = 6 + 16 * static_cast<size_t>(id - 1);
-    const size_t size = u32(entry + 8), offset = u32(entry + 12);
-    if (offset > ico.size() || size > ico.size() - offset) return nullptr;
-    std::vector<BYTE> image(ico.begin() + static_cast<std::ptrdiff_t>(offset),
-                            ico.begin() + static_cast<std::ptrdiff_t>(offset + size));
+    if (id < 1 || static_cast<size_t>(id) > count) return nullptr;
+    const IcoEntry& chosen = entries[static_cast<size_t>(id - 1)];
+    if (chosen.size == 0) return nullptr;
+    std::vector<BYTE> image(ico.begin() + static_cast<std::ptrdiff_t>(chosen.offset),
+                            ico.begin() + static_cast<std::ptrdiff_t>(chosen.offset + chosen.size));
     return Counted(::CreateIconFromResourceEx(image.data(), static_cast<DWORD>(image.size()), TRUE,
                                               0x00030000, cx, cy, LR_DEFAULTCOLOR));
   }
