@@ -27,6 +27,7 @@ namespace ws {
 // The handle the component layer holds for each of our windows.
 struct Window {
   enum class Kind { Form, Button, Image };
+  explicit Window(Kind k) : kind(k) {}
   Kind kind;
   HWND hwnd = nullptr;
   FormSink* form = nullptr;
@@ -454,7 +455,7 @@ class WidgetSetImpl final : public WidgetSet {
     const DWORD exStyle = WS_EX_CONTROLPARENT;
     RECT r{0, 0, p.ClientWidth, p.ClientHeight};
     ::AdjustWindowRectEx(&r, style, FALSE, exStyle);
-    auto* w = new Window{Window::Kind::Form};
+    auto* w = new Window(Window::Kind::Form);
     w->form = sink;
     w->hwnd = ::CreateWindowExW(exStyle, kFormClass, Widen(p.Caption).c_str(), style, p.Left, p.Top,
                                 r.right - r.left, r.bottom - r.top, nullptr, nullptr, instance_, w);
@@ -620,7 +621,7 @@ class WidgetSetImpl final : public WidgetSet {
   Window* CreateChild(Window* parent, const wchar_t* cls, const ControlParams& p, DWORD style,
                       Window::Kind kind) {
     if (!parent) throw std::runtime_error("A control needs a parent window");
-    auto* w = new Window{kind};
+    auto* w = new Window(kind);
     w->hwnd = ::CreateWindowExW(
         0, cls, Widen(p.Caption).c_str(), style, p.Left, p.Top, p.Width, p.Height, parent->hwnd,
         reinterpret_cast<HMENU>(static_cast<UINT_PTR>(nextControlId_++)), instance_, nullptr);
