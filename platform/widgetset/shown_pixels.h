@@ -15,8 +15,7 @@ class ShownPixels {
   // `rows` is a picture of width x height 32-bit pixels, `stride` pixels
   // from one row to the next. Returns the smallest box holding every pixel
   // that differs from the copy and takes the picture into the copy. The
-  // first call, or one after a change of size, returns the
-  // whole picture.
+  // first call, or one after a change of size, returns the whole picture.
   Rect Changed(const std::uint32_t* rows, int width, int height, int stride);
 
   // The screen got `area` of this picture another way (a paint of the
