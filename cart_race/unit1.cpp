@@ -1,6 +1,6 @@
 #include "unit1.h"
 
-#include "../platform/classes/lresources.h"
+#include "../platform/classes/resource_list.h"
 #include "../platform/rtl/rtl.h"
 
 TForm1* Form1 = nullptr;
@@ -129,5 +129,5 @@ const std::string& LayoutData() {
   return data;
 }
 
-void Initialization() { LazarusResources()->Add("TForm1", "FORMDATA", {LayoutData()}); }
+void Initialization() { ResourceList()->Add("TForm1", "FORMDATA", {LayoutData()}); }
 }  // namespace unit1

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "../platform/classes/lresources.h"
+#include "../platform/classes/resource_list.h"
 #include "../platform/rtl/rtl.h"
 
 TForm1* Form1 = nullptr;
@@ -133,5 +133,5 @@ const std::string& LayoutData() {
   return data;
 }
 
-void Initialization() { LazarusResources()->Add("TForm1", "FORMDATA", {LayoutData()}); }
+void Initialization() { ResourceList()->Add("TForm1", "FORMDATA", {LayoutData()}); }
 }  // namespace unit1

@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <exception>
 
-#include "../platform/classes/lresources.h"
+#include "../platform/classes/resource_list.h"
 #include "../platform/controls/application.h"
 #include "../platform/rtl/exe_name.h"
 #include "icon_data.h"
@@ -26,7 +26,7 @@ constexpr int kUnhandledExceptionExitCode = 217;
 int main() {
   try {
     Modules modules;
-    LazarusResources()->Add("MAINICON", "ICO", resources::MainIconPieces());
+    ResourceList()->Add("MAINICON", "ICO", resources::MainIconPieces());
     Application->Initialize();
     Application->CreateForm(Form1);
     Application->Run();

@@ -12,7 +12,7 @@
 #include <string>
 #include <thread>
 
-#include "classes/lresources.h"
+#include "classes/resource_list.h"
 #include "controls/application.h"
 #include "icon_data.h"
 #include "rtl/rtl.h"
@@ -25,7 +25,7 @@ class Session {
   Session() {
     controls_unit::Initialization();
     unit1::Initialization();
-    LazarusResources()->Add("MAINICON", "ICO", resources::MainIconPieces());
+    ResourceList()->Add("MAINICON", "ICO", resources::MainIconPieces());
     Application->Initialize();
     Application->CreateForm(Form1);
     Form1->Show();

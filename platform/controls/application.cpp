@@ -1,7 +1,7 @@
 #include "application.h"
 
 #include "../classes/class_registry.h"
-#include "../classes/lresources.h"
+#include "../classes/resource_list.h"
 #include "../rtl/exe_name.h"
 #include "button.h"
 #include "form.h"
@@ -22,8 +22,8 @@ void TApplication::Initialize() {
   terminated_ = false;
   widgetSet_.Initialize(title_);
   widgetSetUp_ = true;
-  if (LazarusResources() && LazarusResources()->Find("MAINICON")) {
-    icon_.LoadFromLazarusResource("MAINICON");
+  if (ResourceList() && ResourceList()->Find("MAINICON")) {
+    icon_.LoadFromResource("MAINICON");
     widgetSet_.SetApplicationIcon(icon_.Data());
   }
 }

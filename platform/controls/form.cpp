@@ -1,7 +1,7 @@
 #include "form.h"
 
 #include "../classes/exceptions.h"
-#include "../classes/lresources.h"
+#include "../classes/resource_list.h"
 #include "../classes/published.h"
 #include "../classes/reader.h"
 #include "../classes/value.h"
@@ -21,7 +21,7 @@ const char* TForm::ClassName() const {
 }
 
 void TForm::InitFromLayout() {
-  const TLResourceList* list = LazarusResources();
+  const TLResourceList* list = ResourceList();
   const TLResource* r = list ? list->Find(ClassName()) : nullptr;
   if (!r) throw EResNotFound(std::string("Form resource ") + ClassName() + " not found");
   TReader reader(r->Value);

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "../classes/exceptions.h"
-#include "../classes/lresources.h"
+#include "../classes/resource_list.h"
 #include "application.h"
 
 namespace {
@@ -98,8 +98,8 @@ TBitmap::~TBitmap() = default;
 int TBitmap::Width() const { return surface_->Width(); }
 int TBitmap::Height() const { return surface_->Height(); }
 
-void TIcon::LoadFromLazarusResource(const std::string& name) {
-  const TLResource* r = LazarusResources() ? LazarusResources()->Find(name) : nullptr;
+void TIcon::LoadFromResource(const std::string& name) {
+  const TLResource* r = ResourceList() ? ResourceList()->Find(name) : nullptr;
   if (!r) throw EResNotFound("Resource \"" + name + "\" not found");
   if (r->ValueType != "ICO" && r->ValueType != "ICON")
     throw EInvalidGraphic("Resource \"" + name + "\" is of kind " + r->ValueType + ", not an icon");

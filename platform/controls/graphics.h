@@ -92,7 +92,7 @@ class TBitmap {
 class TIcon {
  public:
   // Loads an entry of the resource list; only the kinds "ICO" and "ICON" are icons.
-  void LoadFromLazarusResource(const std::string& name);
+  void LoadFromResource(const std::string& name);
   void LoadFromBytes(const std::string& ico);
   bool Empty() const { return data_.empty(); }
   const std::string& Data() const { return data_; }

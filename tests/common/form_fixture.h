@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "../common/recording_widgetset.h"
-#include "classes/lresources.h"
+#include "classes/resource_list.h"
 #include "controls/application.h"
 #include "rtl/rtl.h"
 #include "unit1.h"
@@ -40,8 +40,8 @@ class FormFixture : public ::testing::Test {
 
   // Replaces the registered layout data.
   static void RegisterLayout(const std::string& data) {
-    LazarusResources()->Clear();
-    LazarusResources()->Add("TForm1", "FORMDATA", {data});
+    ResourceList()->Clear();
+    ResourceList()->Add("TForm1", "FORMDATA", {data});
   }
 
   TColor Pixel(int x, int y) const { return Form1->Image1->Canvas()->Pixels(x, y); }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "classes/lresources.h"
+#include "classes/resource_list.h"
 #include "icon_data.h"
 #include "test_files.h"
 
@@ -175,10 +175,10 @@ TEST_F(ResourceListTest, IconEntryIsTheWholeFileWhateverTheSplit) {
   };
   for (const auto& split : splits) {
     SCOPED_TRACE(split.name);
-    LazarusResources()->Clear();
-    LazarusResources()->Add("MAINICON", "ico", split.pieces);
-    ASSERT_EQ(LazarusResources()->Count(), 1);
-    const TLResource* entry = LazarusResources()->Find("MAINICON");
+    ResourceList()->Clear();
+    ResourceList()->Add("MAINICON", "ico", split.pieces);
+    ASSERT_EQ(ResourceList()->Count(), 1);
+    const TLResource* entry = ResourceList()->Find("MAINICON");
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->Name, "MAINICON");
     EXPECT_EQ(entry->ValueType, "ICO");
@@ -187,9 +187,9 @@ TEST_F(ResourceListTest, IconEntryIsTheWholeFileWhateverTheSplit) {
 }
 
 TEST_F(ResourceListTest, EmptyPieceListAddsNothing) {
-  LazarusResources()->Add("MAINICON", "ICO", {});
-  EXPECT_EQ(LazarusResources()->Count(), 0);
-  EXPECT_EQ(LazarusResources()->Find("MAINICON"), nullptr);
+  ResourceList()->Add("MAINICON", "ICO", {});
+  EXPECT_EQ(ResourceList()->Count(), 0);
+  EXPECT_EQ(ResourceList()->Find("MAINICON"), nullptr);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 
 #include <functional>
 
-#include "classes/lresources.h"
+#include "classes/resource_list.h"
 #include "controls/application.h"
 #include "memory.h"
 #include "rtl/rtl.h"

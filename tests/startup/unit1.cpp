@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "classes/lresources.h"
+#include "classes/resource_list.h"
 
 TForm1* Form1 = nullptr;
 
@@ -33,6 +33,6 @@ void Initialization() {
   std::ifstream in(path ? path : "", std::ios::binary);
   std::stringstream data;
   data << in.rdbuf();
-  LazarusResources()->Add("TForm1", "FORMDATA", {data.str()});
+  ResourceList()->Add("TForm1", "FORMDATA", {data.str()});
 }
 }  // namespace unit1

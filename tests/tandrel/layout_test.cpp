@@ -121,7 +121,7 @@ TEST_F(TandrelForm, LayoutCutShortAtAnyByteFails) {
 }
 
 TEST_F(TandrelForm, MissingLayoutIsAnError) {
-  LazarusResources()->Clear();
+  ResourceList()->Clear();
   EXPECT_THROW(CreateMainForm(), EResNotFound);
   EXPECT_EQ(Form1, nullptr);
 }

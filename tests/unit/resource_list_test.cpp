@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "classes/exceptions.h"
-#include "classes/lresources.h"
+#include "classes/resource_list.h"
 #include "controls/graphics.h"
 #include "rtl/exe_name.h"
 
@@ -38,27 +38,27 @@ TEST(ResourceList, FindsByNameAloneAndTakesTheFirst) {
 
 TEST(ResourceList, OneListPerProcessBetweenInitialisationAndFinalisation) {
   classes_unit::Initialization();
-  ASSERT_NE(LazarusResources(), nullptr);
-  LazarusResources()->Add("N", "K", {"v"});
-  EXPECT_EQ(LazarusResources()->Find("N")->Value, "v");
+  ASSERT_NE(ResourceList(), nullptr);
+  ResourceList()->Add("N", "K", {"v"});
+  EXPECT_EQ(ResourceList()->Find("N")->Value, "v");
   classes_unit::Finalization();
-  EXPECT_EQ(LazarusResources(), nullptr);
+  EXPECT_EQ(ResourceList(), nullptr);
 }
 
 TEST(Icon, TakesOnlyIconKindsFromTheList) {
   classes_unit::Initialization();
   const std::string ico = std::string("\0\0\1\0\1\0", 6) + std::string(16, '\0');
-  LazarusResources()->Add("A", "ico", {ico});
-  LazarusResources()->Add("B", "ICON", {ico});
-  LazarusResources()->Add("C", "PNG", {ico});
-  LazarusResources()->Add("D", "ICO", {"not an icon"});
+  ResourceList()->Add("A", "ico", {ico});
+  ResourceList()->Add("B", "ICON", {ico});
+  ResourceList()->Add("C", "PNG", {ico});
+  ResourceList()->Add("D", "ICO", {"not an icon"});
   TIcon icon;
-  EXPECT_NO_THROW(icon.LoadFromLazarusResource("A"));
+  EXPECT_NO_THROW(icon.LoadFromResource("A"));
   EXPECT_EQ(icon.Count(), 1);
-  EXPECT_NO_THROW(icon.LoadFromLazarusResource("B"));
-  EXPECT_THROW(icon.LoadFromLazarusResource("C"), EInvalidGraphic);
-  EXPECT_THROW(icon.LoadFromLazarusResource("D"), EInvalidGraphic);
-  EXPECT_THROW(icon.LoadFromLazarusResource("E"), EResNotFound);
+  EXPECT_NO_THROW(icon.LoadFromResource("B"));
+  EXPECT_THROW(icon.LoadFromResource("C"), EInvalidGraphic);
+  EXPECT_THROW(icon.LoadFromResource("D"), EInvalidGraphic);
+  EXPECT_THROW(icon.LoadFromResource("E"), EResNotFound);
   classes_unit::Finalization();
 }
 

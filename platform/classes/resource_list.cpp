@@ -1,4 +1,4 @@
-#include "lresources.h"
+#include "resource_list.h"
 
 #include <cctype>
 
@@ -26,7 +26,7 @@ const TLResource* TLResourceList::Find(const std::string& Name) const {
   return nullptr;
 }
 
-TLResourceList* LazarusResources() { return theList.get(); }
+TLResourceList* ResourceList() { return theList.get(); }
 
 namespace classes_unit {
 void Initialization() { theList = std::make_unique<TLResourceList>(); }

@@ -30,7 +30,7 @@ class TLResourceList {
 
 // The one list of the process; null before the platform's initialisation
 // and after its finalisation.
-TLResourceList* LazarusResources();
+TLResourceList* ResourceList();
 
 namespace classes_unit {
 void Initialization();
