@@ -113,10 +113,24 @@ void WaitGone(Screen& screen, const std::vector<Program*>& all) {
   }
 }
 
-void Settle(Screen& screen, Program& p) {
+// Starts the program and takes its picture once the area watched has shown
+// something other than `empty` and stayed the same for a while.
+void Settle(Screen& screen, Program& p, const std::vector<std::uint8_t>& empty) {
   const pid_t pid = Start(p.path);
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-  p.settled = screen.Grab();
+  const auto deadline = Clock::now() + std::chrono::seconds(20);
+  auto stableSince = Clock::now();
+  std::vector<std::uint8_t> last;
+  while (Clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::vector<std::uint8_t> now = screen.Grab();
+    if (now != last || now == empty) {
+      last = std::move(now);
+      stableSince = Clock::now();
+    } else if (Clock::now() - stableSince >= std::chrono::milliseconds(1000)) {
+      break;
+    }
+  }
+  p.settled = last;
   p.rssKiB = ResidentKiB(pid);
   Stop(pid);
 }
@@ -172,12 +186,11 @@ int main(int argc, char** argv) {
   Screen screen(area);
   std::vector<Program*> all;
   for (Program& p : programs) all.push_back(&p);
+  const std::vector<std::uint8_t> empty = screen.Grab();
   for (Program* p : all) {
     WaitGone(screen, all);
-    Settle(screen, *p);
+    Settle(screen, *p, empty);
   }
-  WaitGone(screen, all);
-  const std::vector<std::uint8_t> empty = screen.Grab();
   for (Program* p : all)
     if (p->settled == empty) {
       std::fprintf(stderr, "startup_time: %s shows nothing in the area watched\n", p->path.c_str());

@@ -37,11 +37,13 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "../ico_directory.h"
 #include "../shown_pixels.h"
+#include "qt_warm_up.h"
 
 namespace ws {
 
@@ -135,10 +137,18 @@ class EllipseRows {
     if (dy >= -1 && dy <= 1) return {l_, rt_ - 1};
     using u128 = unsigned __int128;
     const i64 ady = dy < 0 ? -dy : dy;  // < h
-    const u128 w = static_cast<u128>(w_), h = static_cast<u128>(h_), a = static_cast<u128>(ady);
-    // Largest m with m^2 h^2 <= w^2 (h^2 - dy^2), that is m^2 <= floor(that / h^2).
-    const u128 limit = w * w * ((h - a) * (h + a)) / (h * h);
-    const i64 m = std::max<i64>(ISqrt(limit), 1);  // the middle column(s) always
+    // Largest m with m^2 h^2 <= w^2 (h^2 - dy^2), that is m^2 <= floor(that / h^2);
+    // in 64 bits while the box is below 2^16 on each side, as drawn boxes are.
+    i64 m;
+    if (w_ < kSmallSide && h_ < kSmallSide) {
+      using u64 = std::uint64_t;
+      const u64 w = static_cast<u64>(w_), h = static_cast<u64>(h_), a = static_cast<u64>(ady);
+      m = ISqrt(w * w * ((h - a) * (h + a)) / (h * h));
+    } else {
+      const u128 w = static_cast<u128>(w_), h = static_cast<u128>(h_), a = static_cast<u128>(ady);
+      m = ISqrt(w * w * ((h - a) * (h + a)) / (h * h));
+    }
+    m = std::max<i64>(m, 1);  // the middle column(s) always
     // Columns x with |2x + 1 - (l + r)| <= m.
     const i64 s = l_ + rt_ - 1;
     Span span{CeilHalf(s - m), FloorHalf(s + m)};
@@ -151,12 +161,14 @@ class EllipseRows {
   static i64 FloorHalf(i64 v) { return v >= 0 ? v / 2 : -((1 - v) / 2); }
   static i64 CeilHalf(i64 v) { return -FloorHalf(-v); }
 
-  // floor(sqrt(v)); here v < w^2 < 2^64.
-  static i64 ISqrt(unsigned __int128 v) {
-    i64 m = static_cast<i64>(std::sqrt(static_cast<long double>(v)));
-    const auto sq = [](i64 k) {
-      return static_cast<unsigned __int128>(k) * static_cast<unsigned __int128>(k);
-    };
+  static constexpr i64 kSmallSide = i64{1} << 16;
+
+  // floor(sqrt(v)); here v < w^2 < 2^64, and below 2^32 in 64 bits.
+  template <class U>
+  static i64 ISqrt(U v) {
+    using Float = std::conditional_t<sizeof(U) <= 8, double, long double>;
+    i64 m = static_cast<i64>(std::sqrt(static_cast<Float>(v)));
+    const auto sq = [](i64 k) { return static_cast<U>(k) * static_cast<U>(k); };
     while (m > 0 && sq(m) > v) --m;
     while (sq(m + 1) <= v) ++m;
     return m;
@@ -173,6 +185,10 @@ class QtSurface final : public DrawingSurface {
   explicit QtSurface(QImage image) : image_(std::move(image)) {}
 
   const QImage& Image() const { return image_; }
+
+  // The box of every pixel drawn since the last call (null when none):
+  // what a paint must bring to the screen.
+  QRect TakeChanged() const { return std::exchange(changed_, QRect()); }
 
   int Width() const override { return image_.width(); }
   int Height() const override { return image_.height(); }
@@ -199,23 +215,32 @@ class QtSurface final : public DrawingSurface {
     const EllipseRows e(r);
     if (e.Empty()) return;
     const QRgb penRgb = ToRgb(pen), brushRgb = ToRgb(brush);
-    const i64 y0 = std::max<i64>(r.Top, 0), y1 = std::min<i64>(r.Bottom, Height());
+    const i64 width = Width(), y0 = std::max<i64>(r.Top, 0), y1 = std::min<i64>(r.Bottom, Height());
     if (y0 >= y1) return;
+    Touch(r.Left, y0, r.Right, y1);
+    QRgb* const bits = reinterpret_cast<QRgb*>(image_.bits());
+    const i64 stride = image_.bytesPerLine() / 4;
+    // Columns l..r-1 of one row, clipped.
+    const auto span = [&](QRgb* line, i64 l, i64 r, QRgb rgb) {
+      l = std::max<i64>(l, 0), r = std::min(r, width);
+      if (l < r) std::fill(line + l, line + r, rgb);
+    };
     // Rows one above and one below come along: they decide the outline.
     EllipseRows::Span above = e.Row(y0 - 1), row = e.Row(y0);
     for (i64 y = y0; y < y1; ++y) {
       const EllipseRows::Span below = e.Row(y + 1);
       if (!row.Empty()) {
+        QRgb* const line = bits + y * stride;
         // A pixel is outline when a 4-neighbour is outside the figure: the
         // row's two ends, and what lies beyond the rows above and below.
         const i64 innerL = std::max({row.l + 1, above.l, below.l});
         const i64 innerR = std::min({row.r - 1, above.r, below.r});
         if (innerL > innerR) {
-          Fill(row.l, y, row.r + 1, y + 1, penRgb);
+          span(line, row.l, row.r + 1, penRgb);
         } else {
-          Fill(row.l, y, innerL, y + 1, penRgb);
-          Fill(innerL, y, innerR + 1, y + 1, brushRgb);
-          Fill(innerR + 1, y, row.r + 1, y + 1, penRgb);
+          span(line, row.l, innerL, penRgb);
+          span(line, innerL, innerR + 1, brushRgb);
+          span(line, innerR + 1, row.r + 1, penRgb);
         }
       }
       above = row;
@@ -245,6 +270,7 @@ class QtSurface final : public DrawingSurface {
     }
     kFrom = std::max<i64>(kFrom, 0);
     kTo = std::min<i64>(kTo, n - 1);
+    int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
     for (i64 k = kFrom; k <= kTo; ++k) {
       const __int128 num = static_cast<__int128>(2 * k) * aMinor + n;
       const i64 minor = minorStart + sMinor * static_cast<i64>(num / (2 * n));
@@ -252,7 +278,10 @@ class QtSurface final : public DrawingSurface {
       const i64 major = majorStart + sMajor * k;
       const int px = static_cast<int>(xMajor ? major : minor), py = static_cast<int>(xMajor ? minor : major);
       reinterpret_cast<QRgb*>(image_.scanLine(py))[px] = rgb;
+      left = std::min(left, px), right = std::max(right, px);
+      top = std::min(top, py), bottom = std::max(bottom, py);
     }
+    if (left <= right) changed_ |= QRect(QPoint(left, top), QPoint(right, bottom));
   }
 
   void DrawString(int x, int y, const std::u16string& text, Color font, bool opaque, Color brush) override {
@@ -265,10 +294,14 @@ class QtSurface final : public DrawingSurface {
     if (x > i64{Width()} + margin || y > i64{Height()} + margin || x + w + margin < 0 || y + h + margin < 0)
       return;
     QPainter p(&image_);
-    if (opaque) p.fillRect(QRect(x, y, static_cast<int>(w), static_cast<int>(h)), QColor(ToRgb(brush)));
+    const QRect cell(x, y, static_cast<int>(w), static_cast<int>(h));
+    if (opaque) p.fillRect(cell, QColor(ToRgb(brush)));
     p.setFont(f);
     p.setPen(QColor(ToRgb(font)));
     p.drawText(QPoint(x, y + fm.ascent()), s);
+    // Glyphs may reach out of their cell a little.
+    const QRect inked = fm.boundingRect(s).translated(x, y + fm.ascent()).adjusted(-2, -2, 2, 2);
+    changed_ |= (cell | inked) & image_.rect();
   }
 
   Size TextExtent(const std::u16string& text) override {
@@ -289,13 +322,23 @@ class QtSurface final : public DrawingSurface {
   void Fill(i64 l, i64 t, i64 r, i64 b, QRgb rgb) {
     l = std::max<i64>(l, 0), t = std::max<i64>(t, 0);
     r = std::min<i64>(r, Width()), b = std::min<i64>(b, Height());
+    Touch(l, t, r, b);
     for (i64 y = t; y < b; ++y) {
       auto* line = reinterpret_cast<QRgb*>(image_.scanLine(static_cast<int>(y)));
       std::fill(line + l, line + std::max(l, r), rgb);
     }
   }
 
+  // Columns l..r-1 and rows t..b-1, clipped, join the changed box.
+  void Touch(i64 l, i64 t, i64 r, i64 b) {
+    l = std::max<i64>(l, 0), t = std::max<i64>(t, 0);
+    r = std::min<i64>(r, Width()), b = std::min<i64>(b, Height());
+    if (l < r && t < b)
+      changed_ |= QRect(static_cast<int>(l), static_cast<int>(t), static_cast<int>(r - l), static_cast<int>(b - t));
+  }
+
   QImage image_;
+  mutable QRect changed_;  // bookkeeping of the paints, not part of the picture
 };
 
 class FormWidget final : public QWidget {
@@ -378,6 +421,18 @@ class ImageWidget final : public QWidget {
 
  public:
   ~ImageWidget() override { ReleaseGc(); }
+
+  // Marks for the next paint what was drawn on the picture since the last
+  // call; all of the control when the picture is not one of ours.
+  void UpdateChanged() {
+    const auto* s = dynamic_cast<const QtSurface*>(sink_ ? sink_->Picture() : nullptr);
+    if (!s) {
+      update();
+      return;
+    }
+    const QRect box = s->TakeChanged();
+    if (!box.isNull()) update(box);
+  }
 
   // Sends what changed in the picture since it was last shown straight to
   // the X window, without Qt's backing store and the round trip it makes
@@ -601,6 +656,7 @@ class QtWidgetSet final : public WidgetSet {
     argv[1] = nullptr;
     app_ = std::make_unique<QApplication>(argc, argv);
     fonts.join();
+    warmUp_ = std::make_unique<QtWarmUp>();
     QApplication::setApplicationName(ToQString(appTitle));
     // Only Terminate ends the loop.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -610,6 +666,7 @@ class QtWidgetSet final : public WidgetSet {
   void Finalize() override {
     while (!windows_.empty()) DestroyWindow(*windows_.rbegin());
     timers_.reset();
+    warmUp_.reset();
     app_.reset();
   }
 
@@ -684,7 +741,14 @@ class QtWidgetSet final : public WidgetSet {
   }
 
   void Invalidate(Window* w) override {
-    if (QWidget* q = Widget(w)) q->update();
+    QWidget* q = Widget(w);
+    if (!q) return;
+    if (w->kind == Window::Kind::Image) {
+      // Only what was drawn: a flower is a small part of the picture.
+      static_cast<ImageWidget*>(q)->UpdateChanged();
+      return;
+    }
+    q->update();
   }
 
   void Repaint(Window* w) override {
@@ -780,6 +844,7 @@ class QtWidgetSet final : public WidgetSet {
   }
 
   std::unique_ptr<QApplication> app_;
+  std::unique_ptr<QtWarmUp> warmUp_;
   std::unique_ptr<TimerHost> timers_;
   std::set<Window*> windows_;
   bool terminated_ = false;
