@@ -44,6 +44,15 @@ struct FixedPicture : ws::ImageSink {
   }
 };
 
+// Counts the paint events a widget gets.
+struct PaintCounter : QObject {
+  int count = 0;
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) ++count;
+    return false;
+  }
+};
+
 struct CountingTimer : ws::TimerSink {
   int ticks = 0;
   std::function<void()> onTick;
@@ -144,11 +153,15 @@ TEST_F(QtWindows, RepaintPaintsBeforeItReturnsInvalidateLater) {
   ws::Window* image = Keep(w.CreateImage(form, {0, 0, 40, 40, "", -1}, &picture));
   w.ShowWindow(form);
   w.ProcessMessages();
-  const int before = picture.asked;
+  QWidget* imageWidget = TopLevel("Form1 repaint")->findChild<QWidget*>();
+  ASSERT_TRUE(imageWidget);
+  PaintCounter paints;
+  imageWidget->installEventFilter(&paints);
+  surface->FillRect({0, 0, 10, 10}, 0x0000FF);  // something to paint
   w.Invalidate(image);
-  EXPECT_EQ(picture.asked, before) << "Invalidate painted at once";
+  EXPECT_EQ(paints.count, 0) << "Invalidate painted at once";
   w.Repaint(image);
-  EXPECT_GT(picture.asked, before) << "Repaint returned without painting";
+  EXPECT_GT(paints.count, 0) << "Repaint returned without painting";
 }
 
 TEST_F(QtWindows, ButtonsTakeFocusInCreationOrderAndClickFromTheKeyboard) {
