@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "../ico_directory.h"
+#include "../pixel_rules/ico_directory.h"
 #include "backend.h"
 #include "gdi_objects.h"
 

@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-#include "../shown_pixels.h"
+#include "../pixel_rules/shown_pixels.h"
 #include "../widgetset.h"
 
 namespace ws {
