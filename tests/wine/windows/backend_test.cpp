@@ -283,6 +283,20 @@ TEST_CASE("system colours are resolved") {
   auto s = WhiteSurface(4, 4);
   s->FillRect({0, 0, 4, 4}, ws::kButtonFaceColor);
   CHECK_EQ(s->Pixel(1, 1), static_cast<ws::Color>(::GetSysColor(COLOR_BTNFACE)));
+  const struct {
+    ws::SystemColor colour;
+    int index;
+  } indices[] = {
+      {ws::SystemColor::ButtonFace, COLOR_BTNFACE},      {ws::SystemColor::ButtonText, COLOR_BTNTEXT},
+      {ws::SystemColor::ButtonShadow, COLOR_BTNSHADOW},  {ws::SystemColor::ButtonHighlight, COLOR_BTNHIGHLIGHT},
+      {ws::SystemColor::Window, COLOR_WINDOW},           {ws::SystemColor::WindowText, COLOR_WINDOWTEXT},
+      {ws::SystemColor::Highlight, COLOR_HIGHLIGHT},     {ws::SystemColor::HighlightText, COLOR_HIGHLIGHTTEXT},
+  };
+  for (const auto& c : indices) {
+    s->FillRect({0, 0, 4, 4}, 0x123456);
+    s->FillRect({0, 0, 4, 4}, ws::ToColor(c.colour));
+    CHECK_EQ(s->Pixel(1, 1), static_cast<ws::Color>(::GetSysColor(c.index)));
+  }
   s->Rectangle({0, 0, 4, 4}, ws::kWindowTextColor, kWhite);
   CHECK_EQ(s->Pixel(0, 0), static_cast<ws::Color>(::GetSysColor(COLOR_WINDOWTEXT)));
 }
