@@ -1,11 +1,11 @@
 // The portable wide product and quotient, which i386 builds draw with,
 // against the compiler's own 128-bit arithmetic.
+#include "widgetset/pixel_rules/wide_math.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <random>
-
-#include "widgetset/pixel_rules/wide_math.h"
 
 namespace {
 
@@ -25,12 +25,12 @@ TEST(WideMath, EdgeCasesMatchTheCompilersArithmetic) {
   const Case cases[] = {
       {0, 0, 0, 1},
       {1, 1, 0, 1},
-      {k32, k32, 0, k32},                 // the widest ellipse row
+      {k32, k32, 0, k32},  // the widest ellipse row
       {k32 * k32, k32 * k32 - 1, 0, k32 * k32},
-      {kMax, kMax, kMax, kMax},           // carry out of the low half on + c
+      {kMax, kMax, kMax, kMax},  // carry out of the low half on + c
       {kMax, 1, kMax, 2},
       {kMax, 2, 0, 2},
-      {1ull << 63, 2, 0, 4},              // remainder's top bit set during the division
+      {1ull << 63, 2, 0, 4},  // remainder's top bit set during the division
       {kMax, kMax, 0, kMax - 1},
       {0x123456789ABCDEFull, 0xFEDCBA987654321ull, 12345, 0x1000000000000001ull},
       {2 * (1ull << 33), (1ull << 32), (1ull << 33), 2 * (1ull << 33)},  // longest line step

@@ -21,9 +21,7 @@ constexpr QPalette::ColorRole kRoles[kSystemColorCount] = {
 
 }  // namespace
 
-QColor PaletteColor(SystemColor c) {
-  return QApplication::palette().color(kRoles[static_cast<int>(c)]);
-}
+QColor PaletteColor(SystemColor c) { return QApplication::palette().color(kRoles[static_cast<int>(c)]); }
 
 QRgb ToRgb(Color c) {
   if (IsSystemColor(c)) return PaletteColor(SystemColorOf(c)).rgb();
