@@ -37,6 +37,15 @@ TEST_F(Garden, OpensPaleGreenWithTheTimerStopped) {
   EXPECT_EQ(CountOther(Bitmap(), 0, 0, 607, 592, clMoneyGreen), 0);
   EXPECT_FALSE(Form1->Timer1->Enabled());
   EXPECT_EQ(Ws->TimerStarts, 0);
+  // On the window: red C0, green DC, blue C0 in every pixel of the garden.
+  constexpr TColor kPaleGreen = 0xC0DCC0;
+  Form1->Show();
+  const auto shown = [&] { return Ws->GrabWindow(Form1->Image1->Handle()); };
+  for (int i = 0; i < 100 && shown()->Pixel(300, 300) != kPaleGreen; ++i) Application->ProcessMessages();
+  const auto shot = shown();
+  ASSERT_EQ(shot->Width(), 607);
+  ASSERT_EQ(shot->Height(), 592);
+  EXPECT_EQ(CountOther([&](int x, int y) { return shot->Pixel(x, y); }, 0, 0, 607, 592, kPaleGreen), 0);
 }
 
 // Every row of the timer's two states and three buttons.
