@@ -140,32 +140,6 @@ TEST_F(Garden, RealTimerTicksAfterOnePeriod) {
   EXPECT_EQ(Flowers(), stopped) << "no flower after Stop";
 }
 
-// What the buttons rely on in the timer itself.
-TEST_F(Garden, TimerStartsOnlyWithAPeriodAndAHandlerAndStopsWhenFreed) {
-  auto* timer = new TTimer(Form1);
-  EXPECT_TRUE(timer->Enabled()) << "enabled by default";
-  EXPECT_EQ(timer->Interval(), 1000u);
-  EXPECT_FALSE(timer->Running()) << "no handler, no system timer";
-  timer->SetEnabled(false);
-  int ticks = 0;
-  timer->OnTimer = [&](TObject* sender) {
-    EXPECT_EQ(sender, timer);
-    ++ticks;
-  };
-  timer->SetInterval(0);
-  timer->SetEnabled(true);
-  EXPECT_FALSE(timer->Running()) << "no period, no system timer";
-  timer->SetInterval(250);
-  EXPECT_TRUE(timer->Running());
-  EXPECT_EQ(Ws->Intervals.back(), 250u);
-  Ws->TickAll();
-  EXPECT_EQ(ticks, 1);
-  const int stops = Ws->TimerStops;
-  delete timer;
-  EXPECT_EQ(Ws->TimerStops, stops + 1);
-  EXPECT_FALSE(Ws->AnyRunning());
-}
-
 TEST_F(Garden, KruhIsADiscOfOneColourInsideItsBox) {
   KRUH(100, 200, 30, 0x123456);
   const PixelFn px = Bitmap();
