@@ -16,6 +16,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "../common/designed_windows.h"
 #include "icon_data.h"
 #include "qt_backend.h"
 
@@ -83,16 +84,18 @@ class QtWindows : public ::testing::Test {
 
 TEST_F(QtWindows, FormPlacesItsOuterCornerAndHasTheExactClientSize) {
   CountingForm sink;
-  ws::Window* form = Keep(w.CreateForm({258, 173, 636, 361, "Form1 geometry"}, &sink));
+  const designed::MainWindow& race = designed::kRace;
+  ws::Window* form =
+      Keep(w.CreateForm({race.Left, race.Top, race.ClientWidth, race.ClientHeight, "Form1 geometry"}, &sink));
   EXPECT_FALSE(w.GetWindowInfo(form).Visible);
   w.ShowWindow(form);
   const ws::WindowInfo info = w.GetWindowInfo(form);
   EXPECT_TRUE(info.Visible);
   EXPECT_EQ(info.Caption, "Form1 geometry");
-  EXPECT_EQ(info.Frame.Left, 258);
-  EXPECT_EQ(info.Frame.Top, 173);
-  EXPECT_EQ(info.Client.Right - info.Client.Left, 636);
-  EXPECT_EQ(info.Client.Bottom - info.Client.Top, 361);
+  EXPECT_EQ(info.Frame.Left, race.Left);
+  EXPECT_EQ(info.Frame.Top, race.Top);
+  EXPECT_EQ(info.Client.Right - info.Client.Left, race.ClientWidth);
+  EXPECT_EQ(info.Client.Bottom - info.Client.Top, race.ClientHeight);
   EXPECT_GE(info.Client.Left, info.Frame.Left);
   EXPECT_GE(info.Client.Top, info.Frame.Top);
 }

@@ -1,6 +1,7 @@
 // A thousand races in a row, each painted frame by frame on the real
 // window, leave the memory where the first hundred left it, and each ends
 // with its verdict on the picture.
+#include "../common/designed_windows.h"
 #include "controls/graphics.h"
 #include "soak_fixture.h"
 
@@ -20,7 +21,7 @@ const char* const kVerdicts[] = {"Vyhr\xC3\xA1va vrchn\xC3\xBD voz\xC3\xADk", "V
 
 // Each verdict as the canvas writes it at (55, 20) on white, and its cell.
 struct VerdictPicture {
-  explicit VerdictPicture(const char* text) : bitmap(624, 266) {
+  explicit VerdictPicture(const char* text) : bitmap(designed::kRace.Image.Width, designed::kRace.Image.Height) {
     bitmap.Canvas()->Brush.Color = clWhite;
     bitmap.Canvas()->TextOut(55, 20, text);
     cell = bitmap.Canvas()->TextExtent(text);

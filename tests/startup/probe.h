@@ -8,14 +8,16 @@
 #include <fstream>
 #include <string>
 
+#include "../common/designed_windows.h"
 #include "../common/stream_builder.h"
 
 // A small race window: Image1 and Button1, FormCreate bound.
 inline std::string GoodLayout() {
+  const designed::MainWindow& race = designed::kRace;
   StreamBuilder b;
-  b.Signature().Object("TForm1", "Form1").Int("Width", 636).Int("Height", 361).Str("Caption", "Form1");
-  b.Ident("OnCreate", "FormCreate").End();
-  b.Object("TImage", "Image1").Int("Width", 624).Int("Height", 266).End().End();
+  b.Signature().Object("TForm1", "Form1").Int("Width", race.ClientWidth).Int("Height", race.ClientHeight);
+  b.Str("Caption", "Form1").Ident("OnCreate", "FormCreate").End();
+  b.Object("TImage", "Image1").Int("Width", race.Image.Width).Int("Height", race.Image.Height).End().End();
   b.Object("TButton", "Button1").Str("Caption", "\xC5\xA0tart").Ident("OnClick", "Button1Click").End().End();
   b.End();
   return b.Data();

@@ -2,6 +2,7 @@
 // Repaint returns, though the handler never goes back to the event loop.
 #include <gtest/gtest.h>
 
+#include "../common/designed_windows.h"
 #include "../common/form_fixture.h"
 
 namespace {
@@ -25,7 +26,7 @@ class RaceWindow : public FormFixture {
     return -1;
   }
   int Drawn(int y) const {
-    for (int x = 0; x < 624; ++x)
+    for (int x = 0; x < designed::kRace.Image.Width; ++x)
       if (Pixel(x, y) == clRed) return x - 1;
     return -1;
   }
