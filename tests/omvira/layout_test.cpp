@@ -3,6 +3,7 @@
 #include "../common/designed_windows.h"
 #include "../common/form_fixture.h"
 #include "../common/layout_dump.h"
+#include "../common/window_checks.h"
 
 namespace {
 
@@ -92,16 +93,13 @@ TEST_F(OmviraForm, IsBuiltFromItsLayout) {
   EXPECT_EQ(Ws->TimerStarts, 0) << "reading the layout starts no timer";
 }
 
-TEST_F(OmviraForm, WindowHasTheDesignedClientArea) {
+TEST_F(OmviraForm, WindowIsAsDesigned) {
   CreateMainForm();
-  Form1->Show();
-  Application->ProcessMessages();
-  const ws::WindowInfo info = Ws->GetWindowInfo(Form1->Handle());
-  EXPECT_EQ(info.Caption, "Form1");
-  EXPECT_EQ(info.Client.Right - info.Client.Left, kGarden.ClientWidth);
-  EXPECT_EQ(info.Client.Bottom - info.Client.Top, kGarden.ClientHeight);
-  EXPECT_EQ(info.Frame.Left, kGarden.Left);
-  EXPECT_EQ(info.Frame.Top, kGarden.Top);
+  ExpectDesignedWindow(*Ws, Form1, kGarden,
+                       {{Form1->Image1, kGarden.Image},
+                        {Form1->Button1, kGardenButtons[0]},
+                        {Form1->Button2, kGardenButtons[1]},
+                        {Form1->Button3, kGardenButtons[2]}});
 }
 
 }  // namespace

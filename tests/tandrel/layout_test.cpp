@@ -4,6 +4,7 @@
 #include "../common/form_fixture.h"
 #include "../common/layout_dump.h"
 #include "../common/stream_builder.h"
+#include "../common/window_checks.h"
 
 namespace {
 
@@ -72,16 +73,9 @@ TEST_F(TandrelForm, IsBuiltFromItsLayout) {
   EXPECT_EQ(Form1->Image1->Picture()->Height(), kRace.Image.Height);
 }
 
-TEST_F(TandrelForm, WindowHasTheDesignedClientArea) {
+TEST_F(TandrelForm, WindowIsAsDesigned) {
   CreateMainForm();
-  Form1->Show();
-  Application->ProcessMessages();
-  const ws::WindowInfo info = Ws->GetWindowInfo(Form1->Handle());
-  EXPECT_EQ(info.Caption, "Form1");
-  EXPECT_EQ(info.Client.Right - info.Client.Left, kRace.ClientWidth);
-  EXPECT_EQ(info.Client.Bottom - info.Client.Top, kRace.ClientHeight);
-  EXPECT_EQ(info.Frame.Left, kRace.Left);
-  EXPECT_EQ(info.Frame.Top, kRace.Top);
+  ExpectDesignedWindow(*Ws, Form1, kRace, {{Form1->Image1, kRace.Image}, {Form1->Button1, kRaceButton}});
 }
 
 // Broken layout data: creating the form fails with a message naming the
