@@ -92,16 +92,33 @@ TEST_F(Omvira, OpensOnAnEmptyPaleGreenGarden) {
   }
 }
 
+// Whether every flower pixel lies near the first flower, whose petals reach 70 px out.
+static bool OnlyTheFirstFlower(const Image& img) {
+  for (int y = 0; y < img.Height(); ++y)
+    for (int x = 0; x < img.Width(); ++x)
+      if (img.At(x, y) != kPaleGreen && (x - 328) * (x - 328) + (y - 341) * (y - 341) > 72 * 72) return false;
+  return true;
+}
+
 TEST_F(Omvira, FirstFlowerIsSixPetalsAroundAYellowCentre) {
-  Press(kStart);
+  // On a loaded machine the grab can come after the second tick; then the
+  // program is started again, since only its first flower is known here.
   Image img;
-  ASSERT_TRUE(WaitUntil(
-      [&] {
-        img = Garden();
-        return img.At(328, 341) == kYellow;
-      },
-      10s, 5ms))
-      << "no flower";
+  for (int attempt = 0;; ++attempt) {
+    Press(kStart);
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          img = Garden();
+          return img.At(328, 341) == kYellow;
+        },
+        10s, 5ms))
+        << "no flower";
+    if (OnlyTheFirstFlower(img)) break;
+    ASSERT_LT(attempt, 4) << "every grab came after the second flower";
+    TearDown();
+    SetUp();
+    if (HasFatalFailure()) return;
+  }
   PixelCheck check(img, "omvira_first_flower");
   // The centre disc of radius 30 at (328, 341).
   for (int d : {-29, -15, 0, 15, 28}) {
