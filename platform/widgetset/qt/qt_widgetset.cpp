@@ -562,6 +562,21 @@ QImage DecodeIcoImage(const std::string& ico, const std::vector<IcoEntry>& entri
   return reader.read();
 }
 
+// Qt ends the process with status 1 when it finds its X connection broken,
+// but only once its event loop runs again: a handler that paints frame after
+// frame (a race) would go on for seconds with nobody to see it. Painting ends
+// the process the same way at once.
+void EndIfDisplayGone() {
+  if (!qApp || QGuiApplication::platformName() != QLatin1String("xcb")) return;
+  auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+  xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+  if (const int error = c ? xcb_connection_has_error(c) : 0) {
+    std::fprintf(stderr, "%s: the X11 connection broke (error %d): the display is gone\n",
+                 QCoreApplication::applicationName().toLocal8Bit().constData(), error);
+    std::exit(1);
+  }
+}
+
 // Qt aborts the process when the xcb platform cannot reach its display;
 // find out first and say so with an exception. The connection that found
 // out is returned, to be closed once Qt has its own: an X server whose last
@@ -592,12 +607,13 @@ class QtWidgetSet final : public WidgetSet {
     // dozens of XML files; let it do that while Qt connects to the display.
     std::jthread fonts([] { FcInit(); });
     const auto probe = CheckDisplay();
-    // QApplication keeps argc and argv for its whole life.
-    static std::string arg0;
+    // QApplication keeps argc and argv for its whole life, which outlasts our
+    // statics when Qt ends the process from inside its loop.
+    static auto* arg0 = new std::string;
     static char* argv[2];
     static int argc = 1;
-    arg0 = appTitle.empty() ? std::string("app") : appTitle;
-    argv[0] = arg0.data();
+    *arg0 = appTitle.empty() ? std::string("app") : appTitle;
+    argv[0] = arg0->data();
     argv[1] = nullptr;
     app_ = std::make_unique<QApplication>(argc, argv);
     fonts.join();
@@ -688,6 +704,7 @@ class QtWidgetSet final : public WidgetSet {
   }
 
   void Repaint(Window* w) override {
+    EndIfDisplayGone();
     QWidget* q = Widget(w);
     if (!q) return;
     if (w->kind == Window::Kind::Image && static_cast<ImageWidget*>(q)->PutToScreen()) {

@@ -7,6 +7,7 @@
 #include "check.h"
 #include "controls/application.h"
 #include "rtl/rtl.h"
+#include "startup.h"
 #include "unit1.h"
 #include "widgetset/win32/win32_widgetset.h"
 
@@ -18,14 +19,11 @@ namespace {
 
 struct Program {
   Program() {
-    controls_unit::Initialization();
-    unit1::Initialization();
-    Application->Initialize();
     Application->CreateForm(Form1);
     Form1->Show();
     Application->ProcessMessages();
   }
-  ~Program() { controls_unit::Finalization(); }
+  startup::Session session{unit1::Initialization};
 };
 
 // Counts the pixels of the picture in the rectangle that are not c.
