@@ -31,7 +31,7 @@ void Stop() { controls_unit::Finalization(); }
 
 int Run(UnitInitialization unitInitialization, void (*createMainForm)()) {
   try {
-    Session session(unitInitialization);
+    Scope scope(unitInitialization);
     createMainForm();
     Application->Run();
   } catch (const std::exception& e) {

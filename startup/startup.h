@@ -26,14 +26,14 @@ void Start(UnitInitialization unitInitialization, std::unique_ptr<ws::WidgetSet>
 void Stop();
 
 // Start for the length of a scope.
-class Session {
+class Scope {
  public:
-  explicit Session(UnitInitialization unitInitialization, std::unique_ptr<ws::WidgetSet> backend = nullptr) {
+  explicit Scope(UnitInitialization unitInitialization, std::unique_ptr<ws::WidgetSet> backend = nullptr) {
     Start(unitInitialization, std::move(backend));
   }
-  ~Session() { Stop(); }
-  Session(const Session&) = delete;
-  Session& operator=(const Session&) = delete;
+  ~Scope() { Stop(); }
+  Scope(const Scope&) = delete;
+  Scope& operator=(const Scope&) = delete;
 };
 
 // The whole program: Start, createMainForm (Application->CreateForm of the

@@ -17,13 +17,14 @@ unsigned long SystemGdiObjects();
 
 namespace {
 
+// Started as the program starts, its window shown.
 struct Program {
   Program() {
     Application->CreateForm(Form1);
     Form1->Show();
     Application->ProcessMessages();
   }
-  startup::Session session{unit1::Initialization};
+  startup::Scope platform{unit1::Initialization};  // made before the body runs
 };
 
 // Counts the pixels of the picture in the rectangle that are not c.
