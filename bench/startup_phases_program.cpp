@@ -1,5 +1,5 @@
 // The start-up body of a program with a time stamp after each of its steps
-// (startup/program.cpp without them), for startup_phases.
+// (startup/startup.cpp written out with them), for startup_phases.
 #include "../platform/classes/resource_list.h"
 #include "../platform/controls/application.h"
 #include "../platform/rtl/exe_name.h"

@@ -11,7 +11,7 @@
 
 #include <thread>
 
-namespace ws {
+namespace ws::qt {
 
 class QtWarmUp {
  public:
@@ -24,4 +24,4 @@ class QtWarmUp {
   std::jthread bus_, fonts_;
 };
 
-}  // namespace ws
+}  // namespace ws::qt

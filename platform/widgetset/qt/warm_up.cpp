@@ -1,10 +1,10 @@
-#include "qt_warm_up.h"
+#include "warm_up.h"
 
 #include <QDBusConnection>
 #include <QFontDatabase>
 #include <QGuiApplication>
 
-namespace ws {
+namespace ws::qt {
 
 QtWarmUp::QtWarmUp() {
   if (QGuiApplication::platformName() != QLatin1String("xcb")) return;
@@ -12,4 +12,4 @@ QtWarmUp::QtWarmUp() {
   fonts_ = std::jthread([] { QFontDatabase::families(); });
 }
 
-}  // namespace ws
+}  // namespace ws::qt
