@@ -10,7 +10,6 @@
 #include <string>
 
 #include "../widgetset.h"
-#include "warm_up.h"
 #include "timers.h"
 #include "window.h"
 
@@ -52,7 +51,6 @@ class QtWidgetSet final : public WidgetSet {
   Window* Add(Window::Kind kind, QWidget* q);
 
   std::unique_ptr<QApplication> app_;
-  std::unique_ptr<QtWarmUp> warmUp_;
   std::unique_ptr<TimerHost> timers_;
   std::set<Window*> windows_;
   bool terminated_ = false;

@@ -13,7 +13,6 @@
 #include "colors.h"
 #include "display_probe.h"
 #include "icon.h"
-#include "warm_up.h"
 
 namespace ws {
 namespace qt {
@@ -34,7 +33,6 @@ void QtWidgetSet::Initialize(const std::string& appTitle) {
   argv[1] = nullptr;
   app_ = std::make_unique<QApplication>(argc, argv);
   fonts.join();
-  warmUp_ = std::make_unique<QtWarmUp>();
   QApplication::setApplicationName(ToQString(appTitle));
   // Only Terminate ends the loop.
   QApplication::setQuitOnLastWindowClosed(false);
@@ -44,7 +42,6 @@ void QtWidgetSet::Initialize(const std::string& appTitle) {
 void QtWidgetSet::Finalize() {
   while (!windows_.empty()) DestroyWindow(*windows_.rbegin());
   timers_.reset();
-  warmUp_.reset();
   app_.reset();
 }
 

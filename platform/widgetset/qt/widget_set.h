@@ -27,7 +27,6 @@
 // Files, one concern each:
 //   widget_set.cpp     start and stop, application icon, message box
 //   display_probe.*    whether the X display opens, before Qt is asked
-//   warm_up.*          the session bus and the font database opened early
 //   windows.cpp        forms, buttons and images: making, showing, painting
 //   controls.*         the Qt widgets behind them
 //   direct_painter.*   what changed in a picture, straight to the X window
