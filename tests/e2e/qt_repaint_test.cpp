@@ -221,7 +221,7 @@ TEST_F(QtRepaint, EachFrameReachesTheScreenWholeEvenWhenLarge) {
   big->FillRect({0, 0, kBigWidth, kBigHeight}, 0xFFFFFF);
   ShownPicture picture;
   picture.surface = big.get();
-  ws::Window* form = backend_->CreateForm({300, 40, kBigWidth + 20, kBigHeight + 20, "Form1 large"}, &noClose_);
+  ws::Window* form = backend_->CreateForm({100, 100, kBigWidth + 20, kBigHeight + 20, "Form1 large"}, &noClose_);
   ws::Window* image = backend_->CreateImage(form, {10, 10, kBigWidth, kBigHeight, "", -1}, &picture);
   backend_->ShowWindow(form);
   Settle();
