@@ -221,7 +221,8 @@ TEST_F(QtRepaint, EachFrameReachesTheScreenWholeEvenWhenLarge) {
   big->FillRect({0, 0, kBigWidth, kBigHeight}, 0xFFFFFF);
   ShownPicture picture;
   picture.surface = big.get();
-  ws::Window* form = backend_->CreateForm({100, 100, kBigWidth + 20, kBigHeight + 20, "Form1 large"}, &noClose_);
+  ws::Window* form =
+      backend_->CreateForm({100, 100, kBigWidth + 20, kBigHeight + 20, "Form1 large"}, &noClose_);
   ws::Window* image = backend_->CreateImage(form, {10, 10, kBigWidth, kBigHeight, "", -1}, &picture);
   backend_->ShowWindow(form);
   Settle();
@@ -264,9 +265,9 @@ TEST_F(QtRepaint, EachFrameReachesTheScreenWholeEvenWhenLarge) {
 TEST_F(QtRepaint, ARepaintShowsThePictureAsTheEventLoopsPaintDoes) {
   const double ratio = qApp->devicePixelRatio();
   const ws::Rect form = backend_->GetWindowInfo(form_).Client;
-  const testsupport::ScreenRect onScreen{static_cast<int>(form.Left * ratio), static_cast<int>(form.Top * ratio),
-                                         static_cast<int>((form.Right - form.Left) * ratio),
-                                         static_cast<int>((form.Bottom - form.Top) * ratio)};
+  const testsupport::ScreenRect onScreen{
+      static_cast<int>(form.Left * ratio), static_cast<int>(form.Top * ratio),
+      static_cast<int>((form.Right - form.Left) * ratio), static_cast<int>((form.Bottom - form.Top) * ratio)};
   struct Frame {
     const char* what;
     std::function<void(ws::DrawingSurface&)> draw;

@@ -239,7 +239,8 @@ TEST_F(TandrelQueue, SecondClickDuringARaceRunsASecondRaceAfterIt) {
   ClickStart();
   ClickStart();
   // The first race runs to its end (the leading cart near the finish line)...
-  ASSERT_TRUE(WaitUntil([&] { return ACartBeyond(250); }, 20s, 10ms)) << "the first race never neared the finish";
+  ASSERT_TRUE(WaitUntil([&] { return ACartBeyond(250); }, 20s, 10ms))
+      << "the first race never neared the finish";
   // ...then the queued click starts the second from the start line. Whether
   // the first result reached the screen before that depends on which the
   // loop takes first, the paint or the click; neither is promised.

@@ -237,9 +237,9 @@ Image ScreenGrabber::Grab() {
   const ScreenRect& r = rect_;
   auto reply = Own(xcb_get_image_reply(
       conn_->c,
-      xcb_get_image(conn_->c, XCB_IMAGE_FORMAT_Z_PIXMAP, conn_->Screen()->root, static_cast<std::int16_t>(r.X),
-                    static_cast<std::int16_t>(r.Y), static_cast<std::uint16_t>(r.Width),
-                    static_cast<std::uint16_t>(r.Height), ~0u),
+      xcb_get_image(conn_->c, XCB_IMAGE_FORMAT_Z_PIXMAP, conn_->Screen()->root,
+                    static_cast<std::int16_t>(r.X), static_cast<std::int16_t>(r.Y),
+                    static_cast<std::uint16_t>(r.Width), static_cast<std::uint16_t>(r.Height), ~0u),
       nullptr));
   if (!reply) throw std::runtime_error("GrabScreen: GetImage failed");
   const std::uint8_t* data = xcb_get_image_data(reply.get());
@@ -263,7 +263,8 @@ Image GrabScreen(const ScreenRect& r) { return ScreenGrabber(r).Grab(); }
 
 struct CoveringWindow::Connection : testsupport::Connection {};
 
-CoveringWindow::CoveringWindow(const ScreenRect& r, std::uint32_t rgb) : conn_(std::make_unique<Connection>()) {
+CoveringWindow::CoveringWindow(const ScreenRect& r, std::uint32_t rgb)
+    : conn_(std::make_unique<Connection>()) {
   if (!conn_->Ok()) throw std::runtime_error(HoldDisplay());
   xcb_screen_t* screen = conn_->Screen();
   const ScreenFormat f = FormatOf(*conn_);
@@ -276,8 +277,8 @@ CoveringWindow::CoveringWindow(const ScreenRect& r, std::uint32_t rgb) : conn_(s
   const std::uint32_t values[] = {pixel, 1};
   xcb_create_window(conn_->c, XCB_COPY_FROM_PARENT, window_, screen->root, static_cast<std::int16_t>(r.X),
                     static_cast<std::int16_t>(r.Y), static_cast<std::uint16_t>(r.Width),
-                    static_cast<std::uint16_t>(r.Height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
-                    XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+                    static_cast<std::uint16_t>(r.Height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                    screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
   xcb_map_window(conn_->c, window_);
   Own(xcb_get_input_focus_reply(conn_->c, xcb_get_input_focus(conn_->c), nullptr));
 }

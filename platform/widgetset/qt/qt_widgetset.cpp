@@ -417,7 +417,8 @@ class ImageWidget final : public QWidget {
       send |= QRect(changed.Left, changed.Top, changed.Right - changed.Left, changed.Bottom - changed.Top);
     send &= area;
     if (send.isEmpty()) return true;
-    const std::size_t width = static_cast<std::size_t>(send.width()), height = static_cast<std::size_t>(send.height());
+    const std::size_t width = static_cast<std::size_t>(send.width()),
+                      height = static_cast<std::size_t>(send.height());
     const std::size_t bytes = width * height * 4;
     // The request's header (with the length that BIG-REQUESTS adds) and the pixels, in 4-byte units.
     if ((28 + bytes) / 4 > xcb_get_maximum_request_length(c)) return false;
