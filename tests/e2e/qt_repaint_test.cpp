@@ -111,11 +111,13 @@ class QtRepaint : public ::testing::Test {
 
 ws::WidgetSet* QtRepaint::backend_ = nullptr;
 
+// A change of the picture, and what it is called in a failure.
+struct Step {
+  const char* what;
+  std::function<void(ws::DrawingSurface&)> draw;
+};
+
 TEST_F(QtRepaint, ScreenShowsEachPictureWithoutTheEventLoop) {
-  struct Step {
-    const char* what;
-    std::function<void(ws::DrawingSurface&)> draw;
-  };
   const Step steps[] = {
       {"a small box in the middle",
        [](ws::DrawingSurface& s) {
@@ -268,11 +270,7 @@ TEST_F(QtRepaint, ARepaintShowsThePictureAsTheEventLoopsPaintDoes) {
   const testsupport::ScreenRect onScreen{
       static_cast<int>(form.Left * ratio), static_cast<int>(form.Top * ratio),
       static_cast<int>((form.Right - form.Left) * ratio), static_cast<int>((form.Bottom - form.Top) * ratio)};
-  struct Frame {
-    const char* what;
-    std::function<void(ws::DrawingSurface&)> draw;
-  };
-  const Frame frames[] = {
+  const Step frames[] = {
       {"the first frame",
        [](ws::DrawingSurface& s) {
          s.FillRect({0, 0, kWidth, kHeight}, 0xFFFFFF);
@@ -284,7 +282,7 @@ TEST_F(QtRepaint, ARepaintShowsThePictureAsTheEventLoopsPaintDoes) {
          s.Rectangle({100, 60, 131, 75}, 0, 0x00FF00);
        }},
   };
-  for (const Frame& frame : frames) {
+  for (const Step& frame : frames) {
     frame.draw(*surface_);
     backend_->Repaint(image_);
     Sync();
