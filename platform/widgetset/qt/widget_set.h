@@ -16,7 +16,8 @@
 //      ellipses and lines (exact edges, no anti-aliasing, any int32 clipped);
 //      text in the application font through QPainter.
 //  [x] Precise periodic timers through the event loop; a stopped timer ticks no more.
-//  [x] Run / ProcessMessages / Terminate, modal message box, window info, grab.
+//  [x] Run / ProcessMessages / Terminate, modal message box, window info, and
+//      grab: the pixels the window shows now, read back from the screen.
 //  [ ] Several screens, high-DPI scaling of the pictures, window icons of their own.
 //
 // No exception from a sink crosses Qt's event dispatch: it is reported on

@@ -2,6 +2,7 @@
 #include <QPalette>
 #include <QPoint>
 #include <QPushButton>
+#include <QScreen>
 #include <algorithm>
 
 #include "backend.h"
@@ -97,7 +98,17 @@ WindowInfo QtWidgetSet::GetWindowInfo(Window* w) {
 std::unique_ptr<DrawingSurface> QtWidgetSet::GrabWindow(Window* w) {
   QWidget* q = Widget(w);
   if (!q) return std::make_unique<QtSurface>(0, 0);
-  return std::make_unique<QtSurface>(q->grab().toImage().convertToFormat(QImage::Format_RGB32));
+  // What the window shows now, not a fresh rendering of the widget: a
+  // paint that was only scheduled is not in it yet.
+  QWidget* top = q->window();
+  const QPoint at = q->mapTo(top, QPoint(0, 0));
+  QScreen* screen = top->screen();
+  const QImage shown =
+      screen && top->isVisible() && top->testAttribute(Qt::WA_WState_Created)
+          ? screen->grabWindow(top->winId(), at.x(), at.y(), q->width(), q->height()).toImage()
+          : QImage();
+  if (shown.size() != q->size()) return std::make_unique<QtSurface>(q->width(), q->height());
+  return std::make_unique<QtSurface>(shown.convertToFormat(QImage::Format_RGB32));
 }
 
 std::unique_ptr<DrawingSurface> QtWidgetSet::CreateSurface(int width, int height) {
