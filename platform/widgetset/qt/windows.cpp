@@ -8,6 +8,7 @@
 #include "backend.h"
 #include "colors.h"
 #include "controls.h"
+#include "display_probe.h"
 #include "surface.h"
 
 namespace ws::qt {
@@ -71,6 +72,7 @@ void QtWidgetSet::Invalidate(Window* w) {
 }
 
 void QtWidgetSet::Repaint(Window* w) {
+  EndIfDisplayGone();
   QWidget* q = Widget(w);
   if (!q) return;
   if (w->kind == Window::Kind::Image && static_cast<ImageWidget*>(q)->PutToScreen()) {
