@@ -17,7 +17,7 @@ Window* QtWidgetSet::CreateForm(const FormParams& p, FormSink* sink) {
   auto* widget = new FormWidget(sink);
   widget->setWindowTitle(ToQString(p.Caption));
   QPalette pal = widget->palette();
-  pal.setColor(QPalette::Window, SystemColor(15));
+  pal.setColor(QPalette::Window, PaletteColor(SystemColor::ButtonFace));
   widget->setPalette(pal);
   widget->setAutoFillBackground(true);
   widget->resize(std::max(p.ClientWidth, 0), std::max(p.ClientHeight, 0));
