@@ -41,7 +41,8 @@ mkdir -p "$logs"
 # Runs a bench program, its stderr to a log; prints its last line of output.
 run() {
   local name=$1; shift
-  "$@" 2>"$logs/$name.err" | tr -d '\r' | tail -n 1 || echo "$name failed (exit ${PIPESTATUS[0]}), see $logs/$name.err" >&2
+  "$@" 2>"$logs/$name.err" | tr -d '\r' | tee "$logs/$name.out" | tail -n 1 ||
+    echo "$name failed (exit ${PIPESTATUS[0]}), see $logs/$name.err" >&2
 }
 
 rows=()
@@ -88,11 +89,14 @@ row "  the peer's race wall / (steps x 20 ms)" "$pr" "-" -
 
 line=$(run race_steps "$b/race_steps" 500)
 peer_line=$(run peer_race_steps "$b/peer_race_steps" 500)
-over=$(field overhead_ms "$line"); peer_over=$(field overhead_ms "$peer_line")
-row "  per step beyond 20 ms, mean (Qt)" "$over ms" "-" -
+row "  per step beyond 20 ms, mean (Qt)" "$(field overhead_ms "$line") ms" "-" -
 row "    drawing / pause overshoot / repaint" "$(field drawing_ms "$line") / $(field pause_overshoot_ms "$line") / $(field repaint_ms "$line") ms" "-" -
-row "  per step beyond 20 ms / the peer's" "$(calc "$over / $peer_over") ($peer_over ms)" "<= 0.5" "$(is "$over <= 0.5 * $peer_over")"
-row "    the peer's drawing / overshoot / repaint" "$(field drawing_ms "$peer_line") / $(field pause_overshoot_ms "$peer_line") / $(field repaint_ms "$peer_line") ms" "-" -
+row "    the peer's, mean" "$(field overhead_ms "$peer_line") ms: $(field drawing_ms "$peer_line") / $(field pause_overshoot_ms "$peer_line") / $(field repaint_ms "$peer_line")" "-" -
+# The medians set against each other: a late wake-up of the pause, which
+# the load of the machine decides, moves the means of both.
+line=$(grep medians: "$logs/race_steps.out"); peer_line=$(grep medians: "$logs/peer_race_steps.out")
+over=$(field overhead_ms "$line"); peer_over=$(field overhead_ms "$peer_line")
+row "  per step beyond 20 ms, median / the peer's" "$(calc "$over / $peer_over") ($over / $peer_over ms)" "<= 0.5" "$(is "$over <= 0.5 * $peer_over")"
 
 echo "== flower timer for 10 s (Qt)"
 line=$(run garden_ticks "$b/garden_ticks" 10000)
