@@ -104,25 +104,34 @@ void TForm1::FormCreate(TObject*) {
   carts.SP(kStart, 100);
 }
 
+bool TRace::GoesOn() const { return X1 < kThreshold && X2 < kThreshold; }
+
+void TRace::Step() {
+  X1 = X1 + Random(2) + 1;
+  X2 = X2 + Random(2) + 1;
+}
+
+void DrawRaceFrame(TCartDrawing& carts, const TRace& race) {
+  ZMAZ();
+  carts.SP(race.X1, race.Y1);
+  carts.SP(race.X2, race.Y2);
+  StartAndFinishLines(carts.Image->Canvas());
+}
+
 void TForm1::Button1Click(TObject*) {
   TCartDrawing carts(Image1);
   Randomize();
-  std::int32_t X1 = kStart, X2 = kStart;
-  const std::int32_t Y1 = 50, Y2 = 100;
-  while (X1 < kThreshold && X2 < kThreshold) {
-    ZMAZ();
-    carts.SP(X1, Y1);
-    carts.SP(X2, Y2);
-    StartAndFinishLines(Image1->Canvas());
-    X1 = X1 + Random(2) + 1;
-    X2 = X2 + Random(2) + 1;
+  TRace race;
+  while (race.GoesOn()) {
+    DrawRaceFrame(carts, race);
+    race.Step();
     Sleep(kStepPauseMs);
     Image1->Repaint();
   }
   Image1->Canvas()->Brush.Color = clWhite;
-  if (X1 > X2)
+  if (race.X1 > race.X2)
     Image1->Canvas()->TextOut(55, 20, "Vyhráva vrchný vozík");
-  else if (X1 < X2)
+  else if (race.X1 < race.X2)
     Image1->Canvas()->TextOut(55, 20, "Vyhráva spodný vozík");
   else
     Image1->Canvas()->TextOut(55, 20, "Remíza");
