@@ -16,9 +16,9 @@ const char* const kDraw = "Rem\xC3\xADza";
 // seed it from this tick count, without drawing.
 struct Replay {
   int steps = 0;
-  int x1 = 50, x2 = 50;          // final positions
-  int last1 = 50, last2 = 50;    // positions in the last frame
-  int adv1 = 0, adv2 = 0;        // the last step's advances
+  int x1 = 50, x2 = 50;        // final positions
+  int last1 = 50, last2 = 50;  // positions in the last frame
+  int adv1 = 0, adv2 = 0;      // the last step's advances
   std::vector<std::pair<int, int>> frames;
   const char* Verdict() const { return x1 > x2 ? kUpperWins : x1 < x2 ? kLowerWins : kDraw; }
 };
@@ -145,7 +145,8 @@ TEST_F(Race, EachStepMovesTheCartsByTheGeneratorsNextTwoNumbers) {
     const int x1 = last1 + static_cast<int>(reference() >> 31) + 1;
     const int x2 = last2 + static_cast<int>(reference() >> 31) + 1;
     EXPECT_TRUE(x1 >= 302 || x2 >= 302) << "the race ends once a cart reaches 302";
-    EXPECT_EQ(TextsDrawn(), std::vector<std::u16string>{Utf8ToUtf16(x1 > x2 ? kUpperWins : x1 < x2 ? kLowerWins : kDraw)});
+    const char* verdict = x1 > x2 ? kUpperWins : x1 < x2 ? kLowerWins : kDraw;
+    EXPECT_EQ(TextsDrawn(), std::vector<std::u16string>{Utf8ToUtf16(verdict)});
   }
 }
 

@@ -1,10 +1,11 @@
+#include "classes/layout_writer.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "../common/layout_dump.h"
 #include "../common/stream_builder.h"
-#include "classes/layout_writer.h"
 
 namespace {
 
@@ -81,7 +82,11 @@ TEST(LayoutWriter, ObjectsAndTheirListsAreClosedInStreamOrder) {
   StreamBuilder children;
   children.Signature().Object("TForm1", "Form1").End();
   children.Object("TImage", "Image1").End().End();
-  children.Object("TButton", "Button1").Str("Caption", "\xC5\xA0tart").Ident("OnClick", "Button1Click").End().End();
+  children.Object("TButton", "Button1")
+      .Str("Caption", "\xC5\xA0tart")
+      .Ident("OnClick", "Button1Click")
+      .End()
+      .End();
   children.Object("TTimer", "Timer1").End().End();
   children.End();
   EXPECT_EQ(AsString(layout::Write<layout::StreamSize(kThreeChildren)>(kThreeChildren)), children.Data());
