@@ -7,9 +7,10 @@ packages=(
   qt6-base-dev libgl-dev libxcb1-dev libfontconfig-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   g++-mingw-w64-i686 binutils-mingw-w64-i686
+  g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
   zlib1g-dev
   xvfb xauth xdotool x11-utils x11-apps imagemagick fonts-dejavu-core
-  wine wine32
+  wine wine32 wine64
   clang libclang-rt-14-dev
 )
 
