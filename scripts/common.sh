@@ -106,6 +106,7 @@ start_xvfb() {
     return 1
   fi
   export DISPLAY=:$number
+  echo "no DISPLAY: a virtual X display (Xvfb) on $DISPLAY for this run" >&2
 }
 
 # Ends what this run started: the wineservers of the prefixes it used (no

@@ -7,9 +7,5 @@ source "$(dirname "$0")/common.sh"
 install_deps
 build_host
 program=${1:-Tandrel}
-if [ -n "${DISPLAY:-}" ]; then
-  exec "$host_build/$program"
-fi
 start_xvfb
-echo "no DISPLAY: running $program on a virtual X display ($DISPLAY)" >&2
 "$host_build/$program"
