@@ -64,6 +64,7 @@ class RecordingWidgetSet : public ws::WidgetSet {
   TimerMode Timers = TimerMode::Real;
   std::vector<unsigned> Intervals;
   std::vector<std::string> MessageBoxes;
+  std::vector<std::string> ApplicationIcons;  // the icon files given, in order
 
   // Manual mode: ticks every timer that is running now, as the loop would.
   void TickAll() {
@@ -78,7 +79,10 @@ class RecordingWidgetSet : public ws::WidgetSet {
 
   void Initialize(const std::string& t) override { real_->Initialize(t); }
   void Finalize() override { real_->Finalize(); }
-  void SetApplicationIcon(const std::string& ico) override { real_->SetApplicationIcon(ico); }
+  void SetApplicationIcon(const std::string& ico) override {
+    ApplicationIcons.push_back(ico);
+    real_->SetApplicationIcon(ico);
+  }
   ws::Window* CreateForm(const ws::FormParams& p, ws::FormSink* s) override { return real_->CreateForm(p, s); }
   ws::Window* CreateButton(ws::Window* parent, const ws::ControlParams& p, ws::ButtonSink* s) override {
     return real_->CreateButton(parent, p, s);

@@ -6,6 +6,7 @@
 #include <set>
 #include <thread>
 
+#include "../common/designed_windows.h"
 #include "pixel_check.h"
 #include "process.h"
 #include "x11.h"
@@ -15,15 +16,18 @@ using namespace testsupport;
 
 namespace {
 
-constexpr int kLeft = 302, kTop = 190, kClientWidth = 731, kClientHeight = 629;
-constexpr int kImageX = 17, kImageY = 16, kImageWidth = 607, kImageHeight = 592;
+constexpr int kLeft = designed::kGarden.Left, kTop = designed::kGarden.Top;
+constexpr int kClientWidth = designed::kGarden.ClientWidth, kClientHeight = designed::kGarden.ClientHeight;
+constexpr int kImageX = designed::kGarden.Image.Left, kImageY = designed::kGarden.Image.Top;
+constexpr int kImageWidth = designed::kGarden.Image.Width, kImageHeight = designed::kGarden.Image.Height;
 constexpr std::uint32_t kPaleGreen = 0xC0DCC0, kYellow = 0xFFFF00;
 
 struct ButtonPlace {
   const char* caption;
-  int top;
+  designed::Box box;
 };
-constexpr ButtonPlace kStart{"\xC5\xA0tart", 24}, kStop{"Stop", 64}, kReset{"Reset", 104};
+constexpr ButtonPlace kStart{"\xC5\xA0tart", designed::kGardenButtons[0]}, kStop{"Stop", designed::kGardenButtons[1]},
+    kReset{"Reset", designed::kGardenButtons[2]};
 
 class Omvira : public ::testing::Test {
  protected:
@@ -48,7 +52,9 @@ class Omvira : public ::testing::Test {
       for (int x = 0; x < img.Width(); ++x) n += img.At(x, y) != kPaleGreen;
     return n;
   }
-  static void Press(const ButtonPlace& b) { Click(kLeft + 640 + 37, kTop + b.top + 12); }
+  static void Press(const ButtonPlace& b) {
+    Click(kLeft + b.box.Left + b.box.Width / 2, kTop + b.box.Top + b.box.Height / 2);
+  }
 
   std::optional<Process> process_;
   WindowId window_ = 0;
@@ -69,7 +75,9 @@ TEST_F(Omvira, OpensOnAnEmptyPaleGreenGarden) {
   for (int y = 0; y < kClientHeight; ++y)
     for (int x = 0; x < kClientWidth; ++x) {
       const bool garden = x >= kImageX && x < kImageX + kImageWidth && y >= kImageY && y < kImageY + kImageHeight;
-      const bool button = x >= 640 && x <= 714 && ((y >= 24 && y <= 48) || (y >= 64 && y <= 88) || (y >= 104 && y <= 128));
+      bool button = false;
+      for (const designed::Box& b : designed::kGardenButtons)
+        button = button || (x >= b.Left && x < b.Right() && y >= b.Top && y < b.Bottom());
       if (garden)
         check.Expect(x, y, kPaleGreen, "garden");
       else if (!button)
@@ -78,22 +86,39 @@ TEST_F(Omvira, OpensOnAnEmptyPaleGreenGarden) {
   // Each button shows something (its face and caption) where the layout puts it.
   for (const ButtonPlace& b : {kStart, kStop, kReset}) {
     std::set<std::uint32_t> colours;
-    for (int y = b.top; y <= b.top + 24; ++y)
-      for (int x = 640; x <= 714; ++x) colours.insert(img.At(x, y));
+    for (int y = b.box.Top; y < b.box.Bottom(); ++y)
+      for (int x = b.box.Left; x < b.box.Right(); ++x) colours.insert(img.At(x, y));
     EXPECT_GE(colours.size(), 3u) << b.caption;
   }
 }
 
+// Whether every flower pixel lies near the first flower, whose petals reach 70 px out.
+static bool OnlyTheFirstFlower(const Image& img) {
+  for (int y = 0; y < img.Height(); ++y)
+    for (int x = 0; x < img.Width(); ++x)
+      if (img.At(x, y) != kPaleGreen && (x - 328) * (x - 328) + (y - 341) * (y - 341) > 72 * 72) return false;
+  return true;
+}
+
 TEST_F(Omvira, FirstFlowerIsSixPetalsAroundAYellowCentre) {
-  Press(kStart);
+  // On a loaded machine the grab can come after the second tick; then the
+  // program is started again, since only its first flower is known here.
   Image img;
-  ASSERT_TRUE(WaitUntil(
-      [&] {
-        img = Garden();
-        return img.At(328, 341) == kYellow;
-      },
-      10s, 5ms))
-      << "no flower";
+  for (int attempt = 0;; ++attempt) {
+    Press(kStart);
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          img = Garden();
+          return img.At(328, 341) == kYellow;
+        },
+        10s, 5ms))
+        << "no flower";
+    if (OnlyTheFirstFlower(img)) break;
+    ASSERT_LT(attempt, 4) << "every grab came after the second flower";
+    TearDown();
+    SetUp();
+    if (HasFatalFailure()) return;
+  }
   PixelCheck check(img, "omvira_first_flower");
   // The centre disc of radius 30 at (328, 341).
   for (int d : {-29, -15, 0, 15, 28}) {

@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "../common/designed_windows.h"
 #include "pixel_check.h"
 #include "process.h"
 #include "x11.h"
@@ -15,9 +16,14 @@ using namespace testsupport;
 
 namespace {
 
-constexpr int kLeft = 258, kTop = 173, kClientWidth = 636, kClientHeight = 361;
+constexpr int kLeft = designed::kRace.Left, kTop = designed::kRace.Top;
+constexpr int kClientWidth = designed::kRace.ClientWidth, kClientHeight = designed::kRace.ClientHeight;
 // The drawing area in client coordinates, and its size.
-constexpr int kImageX = 8, kImageY = 8, kImageWidth = 624, kImageHeight = 266;
+constexpr int kImageX = designed::kRace.Image.Left, kImageY = designed::kRace.Image.Top;
+constexpr int kImageWidth = designed::kRace.Image.Width, kImageHeight = designed::kRace.Image.Height;
+// The middle of the "Štart" button.
+constexpr int kStartX = designed::kRaceButton.Left + designed::kRaceButton.Width / 2;
+constexpr int kStartY = designed::kRaceButton.Top + designed::kRaceButton.Height / 2;
 
 constexpr std::uint32_t kWhite = 0xFFFFFF, kBlack = 0x000000, kRed = 0xFF0000, kBlue = 0x0000FF;
 
@@ -158,7 +164,7 @@ class TandrelRace : public Tandrel, public ::testing::WithParamInterface<RaceSta
 
 TEST_P(TandrelRace, RunsARaceToTheResultText) {
   if (GetParam().keys.empty()) {
-    Click(kLeft + 8 + 312, kTop + 280 + 40);
+    Click(kLeft + kStartX, kTop + kStartY);
   } else {
     Focus(window_);
     PressKeys(GetParam().keys);
@@ -199,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(Input, TandrelRace,
 // The race runs inside the click: input that comes meanwhile waits for it.
 class TandrelQueue : public Tandrel {
  protected:
-  void ClickStart() { Click(kLeft + 8 + 312, kTop + 280 + 40); }
+  void ClickStart() { Click(kLeft + kStartX, kTop + kStartY); }
   bool TextShown() const {
     const Image img = DrawingArea();
     for (int y = 18; y <= 34; ++y)
@@ -209,7 +215,7 @@ class TandrelQueue : public Tandrel {
   }
   // The boards' rear ends, from their first red pixel on the board rows; -1 when none.
   static int Board(const Image& img, int b) {
-    for (int x = 0; x < 624; ++x)
+    for (int x = 0; x < kImageWidth; ++x)
       if (img.At(x, b - 5) == kRed) return x - 1;
     return -1;
   }

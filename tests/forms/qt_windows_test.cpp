@@ -1,12 +1,14 @@
 // Windows, input, painting and timers of the Qt back end on the offscreen platform.
 #include <gtest/gtest.h>
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QBuffer>
 #include <QIcon>
 #include <QImageReader>
 #include <QPushButton>
 #include <QStyle>
+#include <QTimerEvent>
 #include <QTest>
 #include <QWidget>
 #include <chrono>
@@ -14,6 +16,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "../common/designed_windows.h"
 #include "icon_data.h"
 #include "qt_backend.h"
 
@@ -37,11 +40,7 @@ struct CountingButton : ws::ButtonSink {
 
 struct FixedPicture : ws::ImageSink {
   const ws::DrawingSurface* surface = nullptr;
-  mutable int asked = 0;
-  const ws::DrawingSurface* Picture() const override {
-    ++asked;
-    return surface;
-  }
+  const ws::DrawingSurface* Picture() const override { return surface; }
 };
 
 struct CountingTimer : ws::TimerSink {
@@ -85,16 +84,18 @@ class QtWindows : public ::testing::Test {
 
 TEST_F(QtWindows, FormPlacesItsOuterCornerAndHasTheExactClientSize) {
   CountingForm sink;
-  ws::Window* form = Keep(w.CreateForm({258, 173, 636, 361, "Form1 geometry"}, &sink));
+  const designed::MainWindow& race = designed::kRace;
+  ws::Window* form =
+      Keep(w.CreateForm({race.Left, race.Top, race.ClientWidth, race.ClientHeight, "Form1 geometry"}, &sink));
   EXPECT_FALSE(w.GetWindowInfo(form).Visible);
   w.ShowWindow(form);
   const ws::WindowInfo info = w.GetWindowInfo(form);
   EXPECT_TRUE(info.Visible);
   EXPECT_EQ(info.Caption, "Form1 geometry");
-  EXPECT_EQ(info.Frame.Left, 258);
-  EXPECT_EQ(info.Frame.Top, 173);
-  EXPECT_EQ(info.Client.Right - info.Client.Left, 636);
-  EXPECT_EQ(info.Client.Bottom - info.Client.Top, 361);
+  EXPECT_EQ(info.Frame.Left, race.Left);
+  EXPECT_EQ(info.Frame.Top, race.Top);
+  EXPECT_EQ(info.Client.Right - info.Client.Left, race.ClientWidth);
+  EXPECT_EQ(info.Client.Bottom - info.Client.Top, race.ClientHeight);
   EXPECT_GE(info.Client.Left, info.Frame.Left);
   EXPECT_GE(info.Client.Top, info.Frame.Top);
 }
@@ -122,6 +123,7 @@ TEST_F(QtWindows, ImageShowsItsPictureUnscaledAndTheFormElsewhere) {
   FixedPicture none;
   Keep(w.CreateImage(form, {70, 10, 20, 20, "", -1}, &none));
   w.ShowWindow(form);
+  w.ProcessMessages();
   const auto shot = w.GrabWindow(form);
   ASSERT_EQ(shot->Width(), 100);
   ASSERT_EQ(shot->Height(), 80);
@@ -135,20 +137,28 @@ TEST_F(QtWindows, ImageShowsItsPictureUnscaledAndTheFormElsewhere) {
   EXPECT_EQ(shot->Pixel(80, 20), face) << "image without a picture";
 }
 
+// Counted by what the window shows: Repaint has brought the new picture to
+// the screen when it returns; Invalidate leaves that to the event loop.
 TEST_F(QtWindows, RepaintPaintsBeforeItReturnsInvalidateLater) {
   CountingForm formSink;
   ws::Window* form = Keep(w.CreateForm({0, 0, 60, 60, "Form1 repaint"}, &formSink));
   auto surface = w.CreateSurface(40, 40);
+  surface->FillRect({0, 0, 40, 40}, 0xFF0000);
   FixedPicture picture;
   picture.surface = surface.get();
   ws::Window* image = Keep(w.CreateImage(form, {0, 0, 40, 40, "", -1}, &picture));
   w.ShowWindow(form);
-  w.ProcessMessages();
-  const int before = picture.asked;
+  const auto shown = [&] { return w.GrabWindow(image)->Pixel(20, 20); };
+  for (int i = 0; i < 100 && shown() != 0xFF0000u; ++i) w.ProcessMessages();
+  ASSERT_EQ(shown(), 0xFF0000u) << "the window never showed its picture";
+
+  surface->FillRect({0, 0, 40, 40}, 0x0000FF);
   w.Invalidate(image);
-  EXPECT_EQ(picture.asked, before) << "Invalidate painted at once";
+  EXPECT_EQ(shown(), 0xFF0000u) << "Invalidate painted at once";
+  surface->FillRect({0, 0, 40, 40}, 0x00FF00);
   w.Repaint(image);
-  EXPECT_GT(picture.asked, before) << "Repaint returned without painting";
+  EXPECT_EQ(shown(), 0x00FF00u) << "Repaint returned before the picture was shown";
+  EXPECT_EQ(w.GrabWindow(form)->Pixel(39, 39), 0x00FF00u) << "the form shows it too";
 }
 
 TEST_F(QtWindows, ButtonsTakeFocusInCreationOrderAndClickFromTheKeyboard) {
@@ -220,6 +230,65 @@ TEST(QtTimers, TickThroughTheEventLoopAndNotAfterStop) {
   w.StopTimer(fastId);
   for (int i = 0; i < 3; ++i) w.ProcessMessages();
   EXPECT_EQ(fast.ticks, seen);
+}
+
+// Which Qt timer delivered each tick: the receiver and id of the timer
+// event being dispatched, seen by an application-wide event filter.
+struct TimerEventWatch : QObject {
+  QObject* receiver = nullptr;
+  int id = 0;
+  int events = 0;  // timer events of (watched, watchedId) since watching began
+  QObject* watched = nullptr;
+  int watchedId = 0;
+  TimerEventWatch() { qApp->installEventFilter(this); }
+  ~TimerEventWatch() override { qApp->removeEventFilter(this); }
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::Timer) {
+      receiver = o;
+      id = static_cast<QTimerEvent*>(e)->timerId();
+      events += o == watched && id == watchedId;
+    }
+    return false;
+  }
+};
+
+// Every start and stop of a timer leaves nothing behind in Qt: a stopped
+// timer's Qt timer is gone, and no timer event for it comes any more.
+TEST(QtTimers, AStoppedTimerLeavesNoQtTimerRunning) {
+  ws::WidgetSet& w = QtBackend();
+  TimerEventWatch watch;
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    CountingTimer t;
+    t.onTick = [&] {
+      if (!watch.watched) watch.watched = watch.receiver, watch.watchedId = watch.id;
+    };
+    watch.watched = nullptr;
+    const ws::TimerId id = w.StartTimer(1, &t);
+    ASSERT_NE(id, 0u);
+    for (int i = 0; i < 1000 && t.ticks == 0; ++i) {
+      w.ProcessMessages();
+      std::this_thread::sleep_for(1ms);
+    }
+    ASSERT_GT(t.ticks, 0);
+    ASSERT_NE(watch.watched, nullptr);
+    const auto running = [&] {
+      for (const auto& info : QAbstractEventDispatcher::instance()->registeredTimers(watch.watched))
+        if (info.timerId == watch.watchedId) return true;
+      return false;
+    };
+    EXPECT_TRUE(running());
+    w.StopTimer(id);
+    EXPECT_FALSE(running()) << "the Qt timer outlives StopTimer";
+    watch.events = 0;
+    const int ticks = t.ticks;
+    for (int i = 0; i < 20; ++i) {
+      std::this_thread::sleep_for(1ms);
+      w.ProcessMessages();
+    }
+    EXPECT_EQ(watch.events, 0) << "timer events after StopTimer";
+    EXPECT_EQ(t.ticks, ticks);
+  }
 }
 
 TEST(QtTimers, TerminateFromATickEndsRun) {

@@ -2,10 +2,14 @@
 
 #include <chrono>
 
+#include "../common/designed_windows.h"
 #include "../common/form_fixture.h"
 #include "../common/scene_checks.h"
 
 namespace {
+
+// The garden's picture.
+constexpr int kWidth = designed::kGarden.Image.Width, kHeight = designed::kGarden.Image.Height;
 
 class Garden : public FormFixture {
  protected:
@@ -32,11 +36,20 @@ class Garden : public FormFixture {
 };
 
 TEST_F(Garden, OpensPaleGreenWithTheTimerStopped) {
-  EXPECT_EQ(Form1->Image1->Picture()->Width(), 607);
-  EXPECT_EQ(Form1->Image1->Picture()->Height(), 592);
-  EXPECT_EQ(CountOther(Bitmap(), 0, 0, 607, 592, clMoneyGreen), 0);
+  EXPECT_EQ(Form1->Image1->Picture()->Width(), kWidth);
+  EXPECT_EQ(Form1->Image1->Picture()->Height(), kHeight);
+  EXPECT_EQ(CountOther(Bitmap(), 0, 0, kWidth, kHeight, clMoneyGreen), 0);
   EXPECT_FALSE(Form1->Timer1->Enabled());
   EXPECT_EQ(Ws->TimerStarts, 0);
+  // On the window: red C0, green DC, blue C0 in every pixel of the garden.
+  constexpr TColor kPaleGreen = 0xC0DCC0;
+  Form1->Show();
+  const auto shown = [&] { return Ws->GrabWindow(Form1->Image1->Handle()); };
+  for (int i = 0; i < 100 && shown()->Pixel(300, 300) != kPaleGreen; ++i) Application->ProcessMessages();
+  const auto shot = shown();
+  ASSERT_EQ(shot->Width(), kWidth);
+  ASSERT_EQ(shot->Height(), kHeight);
+  EXPECT_EQ(CountOther([&](int x, int y) { return shot->Pixel(x, y); }, 0, 0, kWidth, kHeight, kPaleGreen), 0);
 }
 
 // Every row of the timer's two states and three buttons.
@@ -67,12 +80,12 @@ TEST_F(Garden, ButtonsSwitchTheTimer) {
   Start();  // "Stop" then "Štart" goes on over the old flowers
   Ws->TickAll();
   EXPECT_EQ(Flowers(), 3);
-  EXPECT_NE(CountOther(Bitmap(), 0, 0, 607, 592, clMoneyGreen), 0);
+  EXPECT_NE(CountOther(Bitmap(), 0, 0, kWidth, kHeight, clMoneyGreen), 0);
 
   Reset();  // Running + "Reset": cleared, then stopped
   EXPECT_FALSE(Form1->Timer1->Enabled());
   EXPECT_FALSE(Ws->AnyRunning());
-  EXPECT_EQ(CountOther(Bitmap(), 0, 0, 607, 592, clMoneyGreen), 0);
+  EXPECT_EQ(CountOther(Bitmap(), 0, 0, kWidth, kHeight, clMoneyGreen), 0);
   Ws->TickAll();
   EXPECT_EQ(Flowers(), 3);
 
@@ -131,32 +144,6 @@ TEST_F(Garden, RealTimerTicksAfterOnePeriod) {
   EXPECT_EQ(Flowers(), stopped) << "no flower after Stop";
 }
 
-// What the buttons rely on in the timer itself.
-TEST_F(Garden, TimerStartsOnlyWithAPeriodAndAHandlerAndStopsWhenFreed) {
-  auto* timer = new TTimer(Form1);
-  EXPECT_TRUE(timer->Enabled()) << "enabled by default";
-  EXPECT_EQ(timer->Interval(), 1000u);
-  EXPECT_FALSE(timer->Running()) << "no handler, no system timer";
-  timer->SetEnabled(false);
-  int ticks = 0;
-  timer->OnTimer = [&](TObject* sender) {
-    EXPECT_EQ(sender, timer);
-    ++ticks;
-  };
-  timer->SetInterval(0);
-  timer->SetEnabled(true);
-  EXPECT_FALSE(timer->Running()) << "no period, no system timer";
-  timer->SetInterval(250);
-  EXPECT_TRUE(timer->Running());
-  EXPECT_EQ(Ws->Intervals.back(), 250u);
-  Ws->TickAll();
-  EXPECT_EQ(ticks, 1);
-  const int stops = Ws->TimerStops;
-  delete timer;
-  EXPECT_EQ(Ws->TimerStops, stops + 1);
-  EXPECT_FALSE(Ws->AnyRunning());
-}
-
 TEST_F(Garden, KruhIsADiscOfOneColourInsideItsBox) {
   KRUH(100, 200, 30, 0x123456);
   const PixelFn px = Bitmap();
@@ -167,11 +154,11 @@ TEST_F(Garden, KruhIsADiscOfOneColourInsideItsBox) {
   EXPECT_EQ(px(129, 199), 0x123456u);
   EXPECT_EQ(px(99, 170), 0x123456u);
   EXPECT_EQ(px(99, 229), 0x123456u);
-  EXPECT_EQ(CountOther(px, 0, 0, 607, 170, clMoneyGreen), 0);
-  EXPECT_EQ(CountOther(px, 0, 230, 607, 592, clMoneyGreen), 0);
-  EXPECT_EQ(CountOther(px, 0, 0, 70, 592, clMoneyGreen), 0);
-  EXPECT_EQ(CountOther(px, 130, 0, 607, 592, clMoneyGreen), 0);
-  ExpectOnlyColours(px, 607, 592, {clMoneyGreen, 0x123456u});
+  EXPECT_EQ(CountOther(px, 0, 0, kWidth, 170, clMoneyGreen), 0);
+  EXPECT_EQ(CountOther(px, 0, 230, kWidth, kHeight, clMoneyGreen), 0);
+  EXPECT_EQ(CountOther(px, 0, 0, 70, kHeight, clMoneyGreen), 0);
+  EXPECT_EQ(CountOther(px, 130, 0, kWidth, kHeight, clMoneyGreen), 0);
+  ExpectOnlyColours(px, kWidth, kHeight, {clMoneyGreen, 0x123456u});
   // Solid: the centre area is one colour.
   EXPECT_EQ(CountOther(px, 85, 185, 115, 215, 0x123456u), 0);
 }
@@ -181,11 +168,11 @@ TEST_F(Garden, KruhAtTheEdgeChangesOnlyWhatIsInside) {
   const PixelFn px = Bitmap();
   EXPECT_EQ(px(0, 300), clRed);
   EXPECT_EQ(px(39, 299), clRed);
-  EXPECT_EQ(CountOther(px, 40, 0, 607, 592, clMoneyGreen), 0);
+  EXPECT_EQ(CountOther(px, 40, 0, kWidth, kHeight, clMoneyGreen), 0);
   KRUH(-100, -100, 30, clBlue);  // wholly outside
   KRUH(5000, 300, 30, clBlue);
   KRUH(300, 300, 0, clBlue);  // empty box
-  EXPECT_EQ(CountOther(px, 40, 0, 607, 592, clMoneyGreen), 0);
+  EXPECT_EQ(CountOther(px, 40, 0, kWidth, kHeight, clMoneyGreen), 0);
   EXPECT_EQ(Form1->Image1->Canvas()->Brush.Color, clBlue);
   EXPECT_TRUE(Errors.empty());
 }
@@ -195,14 +182,14 @@ TEST_F(Garden, NewerDiscsCoverOlderOnesCompletely) {
   KRUH(320, 300, 30, clBlue);
   EXPECT_EQ(Pixel(300, 300), clBlue);
   EXPECT_EQ(Pixel(275, 300), clRed);
-  ExpectOnlyColours(Bitmap(), 607, 592, {clMoneyGreen, clRed, clBlue});
+  ExpectOnlyColours(Bitmap(), kWidth, kHeight, {clMoneyGreen, clRed, clBlue});
 }
 
 TEST_F(Garden, ZmazClearsEverything) {
   Start();
   for (int i = 0; i < 50; ++i) Ws->TickAll();
   ZMAZ();
-  EXPECT_EQ(CountOther(Bitmap(), 0, 0, 607, 592, clMoneyGreen), 0);
+  EXPECT_EQ(CountOther(Bitmap(), 0, 0, kWidth, kHeight, clMoneyGreen), 0);
   EXPECT_EQ(Form1->Image1->Canvas()->Brush.Color, clMoneyGreen);
 }
 

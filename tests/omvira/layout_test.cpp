@@ -1,47 +1,54 @@
 #include <gtest/gtest.h>
 
+#include "../common/designed_windows.h"
 #include "../common/form_fixture.h"
 #include "../common/layout_dump.h"
+#include "../common/window_checks.h"
 
 namespace {
 
 using V = TValueType;
+using designed::kGarden;
+using designed::kGardenButtons;
+
+std::string N(int v) { return std::to_string(v); }
 
 TEST(OmviraLayout, StreamIsTheDesignedWindow) {
   const std::string& data = unit1::LayoutData();
   EXPECT_EQ(data.size(), 548u);
   std::vector<LayoutRow> expected = {
-      {"Form1", "TForm1", "Left", V::vaInt16, "302"},
-      {"Form1", "TForm1", "Height", V::vaInt16, "629"},
-      {"Form1", "TForm1", "Top", V::vaInt16, "190"},
-      {"Form1", "TForm1", "Width", V::vaInt16, "731"},
+      {"Form1", "TForm1", "Left", V::vaInt16, N(kGarden.Left)},
+      {"Form1", "TForm1", "Height", V::vaInt16, N(kGarden.ClientHeight)},
+      {"Form1", "TForm1", "Top", V::vaInt16, N(kGarden.Top)},
+      {"Form1", "TForm1", "Width", V::vaInt16, N(kGarden.ClientWidth)},
       {"Form1", "TForm1", "Caption", V::vaString, "Form1"},
-      {"Form1", "TForm1", "ClientHeight", V::vaInt16, "629"},
-      {"Form1", "TForm1", "ClientWidth", V::vaInt16, "731"},
+      {"Form1", "TForm1", "ClientHeight", V::vaInt16, N(kGarden.ClientHeight)},
+      {"Form1", "TForm1", "ClientWidth", V::vaInt16, N(kGarden.ClientWidth)},
       {"Form1", "TForm1", "OnCreate", V::vaIdent, "FormCreate"},
       {"Form1", "TForm1", "LCLVersion", V::vaString, "0.9.29"},
   };
-  const auto button = [&](const char* name, const char* top, V topType, const char* caption, const char* tab) {
+  const auto button = [&](const char* name, int index, V topType, const char* caption, const char* tab) {
+    const designed::Box& box = kGardenButtons[index];
     const std::vector<LayoutRow> rows = {
-        {name, "TButton", "Left", V::vaInt16, "640"},
-        {name, "TButton", "Height", V::vaInt8, "25"},
-        {name, "TButton", "Top", topType, top},
-        {name, "TButton", "Width", V::vaInt8, "75"},
+        {name, "TButton", "Left", V::vaInt16, N(box.Left)},
+        {name, "TButton", "Height", V::vaInt8, N(box.Height)},
+        {name, "TButton", "Top", topType, N(box.Top)},
+        {name, "TButton", "Width", V::vaInt8, N(box.Width)},
         {name, "TButton", "Caption", V::vaString, caption},
         {name, "TButton", "OnClick", V::vaIdent, std::string(name) + "Click"},
         {name, "TButton", "TabOrder", V::vaInt8, tab},
     };
     expected.insert(expected.end(), rows.begin(), rows.end());
   };
-  button("Button1", "24", V::vaInt8, "\xC5\xA0tart", "0");
+  button("Button1", 0, V::vaInt8, "\xC5\xA0tart", "0");
   expected.insert(expected.end(), {
-                                      {"Image1", "TImage", "Left", V::vaInt8, "17"},
-                                      {"Image1", "TImage", "Height", V::vaInt16, "592"},
-                                      {"Image1", "TImage", "Top", V::vaInt8, "16"},
-                                      {"Image1", "TImage", "Width", V::vaInt16, "607"},
+                                      {"Image1", "TImage", "Left", V::vaInt8, N(kGarden.Image.Left)},
+                                      {"Image1", "TImage", "Height", V::vaInt16, N(kGarden.Image.Height)},
+                                      {"Image1", "TImage", "Top", V::vaInt8, N(kGarden.Image.Top)},
+                                      {"Image1", "TImage", "Width", V::vaInt16, N(kGarden.Image.Width)},
                                   });
-  button("Button2", "64", V::vaInt8, "Stop", "1");
-  button("Button3", "104", V::vaInt8, "Reset", "2");
+  button("Button2", 1, V::vaInt8, "Stop", "1");
+  button("Button3", 2, V::vaInt8, "Reset", "2");
   expected.insert(expected.end(), {
                                       {"Timer1", "TTimer", "Enabled", V::vaFalse, ""},
                                       {"Timer1", "TTimer", "Interval", V::vaInt8, "100"},
@@ -64,19 +71,20 @@ TEST_F(OmviraForm, IsBuiltFromItsLayout) {
   const struct {
     TButton* button;
     const char* caption;
-    int top, tab;
-  } buttons[] = {{Form1->Button1, "\xC5\xA0tart", 24, 0}, {Form1->Button2, "Stop", 64, 1}, {Form1->Button3, "Reset", 104, 2}};
+    int tab;
+  } buttons[] = {{Form1->Button1, "\xC5\xA0tart", 0}, {Form1->Button2, "Stop", 1}, {Form1->Button3, "Reset", 2}};
   for (const auto& b : buttons) {
+    const designed::Box& box = kGardenButtons[b.tab];
     EXPECT_EQ(b.button->Caption(), b.caption);
-    EXPECT_EQ(b.button->Left(), 640);
-    EXPECT_EQ(b.button->Top(), b.top);
-    EXPECT_EQ(b.button->Width(), 75);
-    EXPECT_EQ(b.button->Height(), 25);
+    EXPECT_EQ(b.button->Left(), box.Left);
+    EXPECT_EQ(b.button->Top(), box.Top);
+    EXPECT_EQ(b.button->Width(), box.Width);
+    EXPECT_EQ(b.button->Height(), box.Height);
     EXPECT_EQ(b.button->TabOrder(), b.tab);
     EXPECT_EQ(b.button->Parent(), Form1);
   }
-  EXPECT_EQ(Form1->Image1->Left(), 17);
-  EXPECT_EQ(Form1->Image1->Top(), 16);
+  EXPECT_EQ(Form1->Image1->Left(), kGarden.Image.Left);
+  EXPECT_EQ(Form1->Image1->Top(), kGarden.Image.Top);
   EXPECT_FALSE(Form1->Timer1->Enabled());
   EXPECT_EQ(Form1->Timer1->Interval(), 100u);
   EXPECT_TRUE(Form1->Timer1->OnTimer);
@@ -85,16 +93,13 @@ TEST_F(OmviraForm, IsBuiltFromItsLayout) {
   EXPECT_EQ(Ws->TimerStarts, 0) << "reading the layout starts no timer";
 }
 
-TEST_F(OmviraForm, WindowHasTheDesignedClientArea) {
+TEST_F(OmviraForm, WindowIsAsDesigned) {
   CreateMainForm();
-  Form1->Show();
-  Application->ProcessMessages();
-  const ws::WindowInfo info = Ws->GetWindowInfo(Form1->Handle());
-  EXPECT_EQ(info.Caption, "Form1");
-  EXPECT_EQ(info.Client.Right - info.Client.Left, 731);
-  EXPECT_EQ(info.Client.Bottom - info.Client.Top, 629);
-  EXPECT_EQ(info.Frame.Left, 302);
-  EXPECT_EQ(info.Frame.Top, 190);
+  ExpectDesignedWindow(*Ws, Form1, kGarden,
+                       {{Form1->Image1, kGarden.Image},
+                        {Form1->Button1, kGardenButtons[0]},
+                        {Form1->Button2, kGardenButtons[1]},
+                        {Form1->Button3, kGardenButtons[2]}});
 }
 
 }  // namespace

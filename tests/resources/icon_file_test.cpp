@@ -186,11 +186,5 @@ TEST_F(ResourceListTest, IconEntryIsTheWholeFileWhateverTheSplit) {
   }
 }
 
-TEST_F(ResourceListTest, EmptyPieceListAddsNothing) {
-  ResourceList()->Add("MAINICON", "ICO", {});
-  EXPECT_EQ(ResourceList()->Count(), 0);
-  EXPECT_EQ(ResourceList()->Find("MAINICON"), nullptr);
-}
-
 }  // namespace
 }  // namespace resource_tests

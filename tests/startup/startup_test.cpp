@@ -3,11 +3,7 @@
 // with exit code 217 and a message that names the problem.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <fstream>
-
-#include "../common/stream_builder.h"
+#include "probe.h"
 #include "process.h"
 
 using namespace std::chrono_literals;
@@ -15,28 +11,13 @@ using namespace testsupport;
 
 namespace {
 
-std::string GoodLayout() {
-  StreamBuilder b;
-  b.Signature().Object("TForm1", "Form1").Int("Width", 636).Int("Height", 361).Str("Caption", "Form1");
-  b.Ident("OnCreate", "FormCreate").End();
-  b.Object("TImage", "Image1").Int("Width", 624).Int("Height", 266).End().End();
-  b.Object("TButton", "Button1").Str("Caption", "\xC5\xA0tart").Ident("OnClick", "Button1Click").End().End();
-  b.End();
-  return b.Data();
-}
-
 struct Outcome {
   ExitStatus status;
   std::string out, err;
 };
 
 Outcome RunWithLayout(const std::string& layout) {
-  // Tests run side by side: each run its own file.
-  static int runs = 0;
-  const std::string path =
-      ::testing::TempDir() + "layout_" + std::to_string(getpid()) + "_" + std::to_string(++runs) + ".bin";
-  std::ofstream(path, std::ios::binary) << layout;
-  Process p = Process::Start(STARTUP_PROGRAM, {}, {"LAYOUT_FILE=" + path, "QT_QPA_PLATFORM=offscreen"});
+  Process p = Process::Start(STARTUP_PROGRAM, {}, {LayoutFileEntry(layout), "QT_QPA_PLATFORM=offscreen"});
   const ExitStatus status = p.Wait(30s);
   return {status, p.Stdout(), p.Stderr()};
 }

@@ -20,11 +20,12 @@ const TPublishedInfo* TForm1::Published() const {
 }
 
 // Says on stdout that creation got this far, and whether Form1 held the form.
+// With $STAY_OPEN set the program goes on to show its window and run.
 void TForm1::FormCreate(TObject*) {
   std::printf("FormCreate: Form1 %s\n", Form1 == this ? "is this form" : "is not this form");
-  // The test has seen what it needs; no window is wanted.
   std::fflush(stdout);
-  std::_Exit(0);
+  // Otherwise the test has seen what it needs; no window is wanted.
+  if (!std::getenv("STAY_OPEN")) std::_Exit(0);
 }
 
 namespace unit1 {

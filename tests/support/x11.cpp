@@ -272,6 +272,30 @@ void Focus(WindowId id) {
   Own(xcb_get_input_focus_reply(conn.c, xcb_get_input_focus(conn.c), nullptr));
 }
 
+std::vector<IconImage> WindowIcons(WindowId id) {
+  Connection conn;
+  if (!conn.Ok()) throw std::runtime_error(HoldDisplay());
+  const xcb_atom_t icon = Atom(conn, "_NET_WM_ICON");
+  // Up to 1M values: a few 256-pixel images.
+  auto prop = Own(xcb_get_property_reply(
+      conn.c, xcb_get_property(conn.c, 0, id, icon, XCB_ATOM_CARDINAL, 0, 1u << 20), nullptr));
+  std::vector<IconImage> images;
+  if (!prop || prop->format != 32) return images;
+  const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(prop.get()));
+  const std::size_t n = static_cast<std::size_t>(xcb_get_property_value_length(prop.get())) / 4;
+  // Width, height, then width x height pixels, image after image.
+  for (std::size_t at = 0; at + 2 <= n;) {
+    IconImage image{static_cast<int>(v[at]), static_cast<int>(v[at + 1]), {}};
+    const std::size_t pixels = std::size_t(v[at]) * v[at + 1];
+    at += 2;
+    if (pixels > n - at) break;  // cut short: what came before stands
+    image.Argb.assign(v + at, v + at + pixels);
+    at += pixels;
+    images.push_back(std::move(image));
+  }
+  return images;
+}
+
 bool SendCloseRequest(WindowId id) {
   Connection conn;
   if (!conn.Ok()) throw std::runtime_error(HoldDisplay());

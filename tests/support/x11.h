@@ -81,6 +81,16 @@ void PressKeys(const std::vector<std::string>& keys);
 // Gives the window the keyboard focus (there may be no window manager to do it).
 void Focus(WindowId id);
 
+// One image of a window's icon as a window manager reads it from
+// _NET_WM_ICON: pixels 0xAARRGGBB, row by row from the top.
+struct IconImage {
+  int Width = 0, Height = 0;
+  std::vector<std::uint32_t> Argb;
+};
+// The images of the window's icon in the order the window lists them; empty
+// when it has none.
+std::vector<IconImage> WindowIcons(WindowId id);
+
 // Sends WM_DELETE_WINDOW as a window manager does for its close button;
 // false when the window does not take that protocol.
 bool SendCloseRequest(WindowId id);

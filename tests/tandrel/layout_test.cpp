@@ -1,34 +1,40 @@
 #include <gtest/gtest.h>
 
+#include "../common/designed_windows.h"
 #include "../common/form_fixture.h"
 #include "../common/layout_dump.h"
 #include "../common/stream_builder.h"
+#include "../common/window_checks.h"
 
 namespace {
 
 using V = TValueType;
+using designed::kRace;
+using designed::kRaceButton;
+
+std::string N(int v) { return std::to_string(v); }
 
 TEST(TandrelLayout, StreamIsTheDesignedWindow) {
   const std::string& data = unit1::LayoutData();
   EXPECT_EQ(data.size(), 286u);
   const std::vector<LayoutRow> expected = {
-      {"Form1", "TForm1", "Left", V::vaInt16, "258"},
-      {"Form1", "TForm1", "Height", V::vaInt16, "361"},
-      {"Form1", "TForm1", "Top", V::vaInt16, "173"},
-      {"Form1", "TForm1", "Width", V::vaInt16, "636"},
+      {"Form1", "TForm1", "Left", V::vaInt16, N(kRace.Left)},
+      {"Form1", "TForm1", "Height", V::vaInt16, N(kRace.ClientHeight)},
+      {"Form1", "TForm1", "Top", V::vaInt16, N(kRace.Top)},
+      {"Form1", "TForm1", "Width", V::vaInt16, N(kRace.ClientWidth)},
       {"Form1", "TForm1", "Caption", V::vaString, "Form1"},
-      {"Form1", "TForm1", "ClientHeight", V::vaInt16, "361"},
-      {"Form1", "TForm1", "ClientWidth", V::vaInt16, "636"},
+      {"Form1", "TForm1", "ClientHeight", V::vaInt16, N(kRace.ClientHeight)},
+      {"Form1", "TForm1", "ClientWidth", V::vaInt16, N(kRace.ClientWidth)},
       {"Form1", "TForm1", "OnCreate", V::vaIdent, "FormCreate"},
       {"Form1", "TForm1", "LCLVersion", V::vaString, "0.9.29"},
-      {"Image1", "TImage", "Left", V::vaInt8, "8"},
-      {"Image1", "TImage", "Height", V::vaInt16, "266"},
-      {"Image1", "TImage", "Top", V::vaInt8, "8"},
-      {"Image1", "TImage", "Width", V::vaInt16, "624"},
-      {"Button1", "TButton", "Left", V::vaInt8, "8"},
-      {"Button1", "TButton", "Height", V::vaInt8, "81"},
-      {"Button1", "TButton", "Top", V::vaInt16, "280"},
-      {"Button1", "TButton", "Width", V::vaInt16, "624"},
+      {"Image1", "TImage", "Left", V::vaInt8, N(kRace.Image.Left)},
+      {"Image1", "TImage", "Height", V::vaInt16, N(kRace.Image.Height)},
+      {"Image1", "TImage", "Top", V::vaInt8, N(kRace.Image.Top)},
+      {"Image1", "TImage", "Width", V::vaInt16, N(kRace.Image.Width)},
+      {"Button1", "TButton", "Left", V::vaInt8, N(kRaceButton.Left)},
+      {"Button1", "TButton", "Height", V::vaInt8, N(kRaceButton.Height)},
+      {"Button1", "TButton", "Top", V::vaInt16, N(kRaceButton.Top)},
+      {"Button1", "TButton", "Width", V::vaInt16, N(kRaceButton.Width)},
       {"Button1", "TButton", "Caption", V::vaString, "\xC5\xA0tart"},
       {"Button1", "TButton", "OnClick", V::vaIdent, "Button1Click"},
       {"Button1", "TButton", "TabOrder", V::vaInt8, "0"},
@@ -44,10 +50,10 @@ TEST_F(TandrelForm, IsBuiltFromItsLayout) {
   EXPECT_EQ(Application->MainForm(), Form1);
   EXPECT_EQ(Form1->Name(), "Form1");
   EXPECT_EQ(Form1->Caption(), "Form1");
-  EXPECT_EQ(Form1->Left(), 258);
-  EXPECT_EQ(Form1->Top(), 173);
-  EXPECT_EQ(Form1->ClientWidth(), 636);
-  EXPECT_EQ(Form1->ClientHeight(), 361);
+  EXPECT_EQ(Form1->Left(), kRace.Left);
+  EXPECT_EQ(Form1->Top(), kRace.Top);
+  EXPECT_EQ(Form1->ClientWidth(), kRace.ClientWidth);
+  EXPECT_EQ(Form1->ClientHeight(), kRace.ClientHeight);
   ASSERT_NE(Form1->Image1, nullptr);
   ASSERT_NE(Form1->Button1, nullptr);
   // Created in stream order, owned by the form, the form their parent.
@@ -60,22 +66,16 @@ TEST_F(TandrelForm, IsBuiltFromItsLayout) {
   EXPECT_EQ(Form1->Button1->TabOrder(), 0);
   EXPECT_TRUE(Form1->Button1->OnClick);
   const TRect r = Form1->Image1->ClientRect();
-  EXPECT_EQ((std::vector<int>{r.Left, r.Top, r.Right, r.Bottom}), (std::vector<int>{0, 0, 624, 266}));
+  EXPECT_EQ((std::vector<int>{r.Left, r.Top, r.Right, r.Bottom}),
+            (std::vector<int>{0, 0, kRace.Image.Width, kRace.Image.Height}));
   ASSERT_NE(Form1->Image1->Picture(), nullptr);
-  EXPECT_EQ(Form1->Image1->Picture()->Width(), 624);
-  EXPECT_EQ(Form1->Image1->Picture()->Height(), 266);
+  EXPECT_EQ(Form1->Image1->Picture()->Width(), kRace.Image.Width);
+  EXPECT_EQ(Form1->Image1->Picture()->Height(), kRace.Image.Height);
 }
 
-TEST_F(TandrelForm, WindowHasTheDesignedClientArea) {
+TEST_F(TandrelForm, WindowIsAsDesigned) {
   CreateMainForm();
-  Form1->Show();
-  Application->ProcessMessages();
-  const ws::WindowInfo info = Ws->GetWindowInfo(Form1->Handle());
-  EXPECT_EQ(info.Caption, "Form1");
-  EXPECT_EQ(info.Client.Right - info.Client.Left, 636);
-  EXPECT_EQ(info.Client.Bottom - info.Client.Top, 361);
-  EXPECT_EQ(info.Frame.Left, 258);
-  EXPECT_EQ(info.Frame.Top, 173);
+  ExpectDesignedWindow(*Ws, Form1, kRace, {{Form1->Image1, kRace.Image}, {Form1->Button1, kRaceButton}});
 }
 
 // Broken layout data: creating the form fails with a message naming the

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "../common/designed_windows.h"
 #include "../common/form_fixture.h"
 #include "../common/scene_checks.h"
 
 namespace {
+
+// The race's picture.
+constexpr int kWidth = designed::kRace.Image.Width, kHeight = designed::kRace.Image.Height;
 
 class StartScene : public FormFixture {
  protected:
@@ -18,51 +22,56 @@ class StartScene : public FormFixture {
 
 TEST_F(StartScene, ShowsLinesAndBothCartsOnWhite) {
   const PixelFn px = Bitmap();
-  ExpectLines(px, 266);
+  ExpectLines(px, kHeight);
   ExpectCartAt(px, 50, 50, "upper cart");
   ExpectCartAt(px, 50, 100, "lower cart");
-  ExpectOnlyColours(px, 624, 266, {clWhite, clBlack, clRed, clBlue});
+  ExpectOnlyColours(px, kWidth, kHeight, {clWhite, clBlack, clRed, clBlue});
   // White around the figures: above the carts (no text), between them, below, past the finish.
-  EXPECT_EQ(CountOther(px, 0, 0, 50, 266, clWhite), 0);
+  EXPECT_EQ(CountOther(px, 0, 0, 50, kHeight, clWhite), 0);
   EXPECT_EQ(CountOther(px, 51, 0, 400, 35, clWhite), 0);
   EXPECT_EQ(CountOther(px, 51, 65, 400, 85, clWhite), 0);
-  EXPECT_EQ(CountOther(px, 51, 115, 400, 266, clWhite), 0);
-  EXPECT_EQ(CountOther(px, 150, 0, 400, 266, clWhite), 0);
-  EXPECT_EQ(CountOther(px, 401, 0, 624, 266, clWhite), 0);
+  EXPECT_EQ(CountOther(px, 51, 115, 400, kHeight, clWhite), 0);
+  EXPECT_EQ(CountOther(px, 150, 0, 400, kHeight, clWhite), 0);
+  EXPECT_EQ(CountOther(px, 401, 0, kWidth, kHeight, clWhite), 0);
 }
 
 TEST_F(StartScene, IsTheSameOnEveryRun) {
   std::vector<TColor> first;
-  for (int y = 0; y < 266; ++y)
-    for (int x = 0; x < 624; ++x) first.push_back(Pixel(x, y));
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) first.push_back(Pixel(x, y));
   StopPlatform();
   StartPlatform();
   CreateMainForm();
   size_t i = 0, differ = 0;
-  for (int y = 0; y < 266; ++y)
-    for (int x = 0; x < 624; ++x) differ += Pixel(x, y) != first[i++];
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) differ += Pixel(x, y) != first[i++];
   EXPECT_EQ(differ, 0u);
 }
 
 TEST_F(StartScene, ReachesTheWindowUnscaledAtItsPlace) {
   Form1->Show();
   Application->ProcessMessages();
+  const designed::MainWindow& race = designed::kRace;
+  const designed::Box& image = race.Image;
   const auto shot = Ws->GrabWindow(Form1->Handle());
   ASSERT_NE(shot, nullptr);
-  ASSERT_GE(shot->Width(), 636);
-  ASSERT_GE(shot->Height(), 361);
-  const PixelFn window = [&](int x, int y) { return shot->Pixel(x + 8, y + 8); };
-  EXPECT_EQ(CountOther(window, 0, 0, 624, 266, clWhite), CountOther(Bitmap(), 0, 0, 624, 266, clWhite));
-  ExpectLines(window, 266);
+  ASSERT_GE(shot->Width(), race.ClientWidth);
+  ASSERT_GE(shot->Height(), race.ClientHeight);
+  const PixelFn window = [&](int x, int y) { return shot->Pixel(x + image.Left, y + image.Top); };
+  EXPECT_EQ(CountOther(window, 0, 0, kWidth, kHeight, clWhite), CountOther(Bitmap(), 0, 0, kWidth, kHeight, clWhite));
+  ExpectLines(window, kHeight);
   ExpectCartAt(window, 50, 100, "lower cart in the window");
   // The form background shows in the strips around the controls.
   const TColor face = shot->Pixel(2, 2);
   EXPECT_NE(face, clWhite);
   const PixelFn client = [&](int x, int y) { return shot->Pixel(x, y); };
-  EXPECT_EQ(CountOther(client, 0, 0, 636, 8, face), 0) << "above the image";
-  EXPECT_EQ(CountOther(client, 0, 0, 8, 361, face), 0) << "left of the controls";
-  EXPECT_EQ(CountOther(client, 8, 274, 632, 280, face), 0) << "between image and button";
-  EXPECT_EQ(CountOther(client, 632, 0, 636, 361, face), 0) << "right of the controls";
+  const designed::Box& button = designed::kRaceButton;
+  EXPECT_EQ(CountOther(client, 0, 0, race.ClientWidth, image.Top, face), 0) << "above the image";
+  EXPECT_EQ(CountOther(client, 0, 0, image.Left, race.ClientHeight, face), 0) << "left of the controls";
+  EXPECT_EQ(CountOther(client, image.Left, image.Bottom(), image.Right(), button.Top, face), 0)
+      << "between image and button";
+  EXPECT_EQ(CountOther(client, image.Right(), 0, race.ClientWidth, race.ClientHeight, face), 0)
+      << "right of the controls";
 }
 
 TEST_F(StartScene, CartRoutinesDrawTheSameFigureWhateverTheyHeldBefore) {
@@ -110,7 +119,7 @@ TEST_F(StartScene, LaterCartLiesInFront) {
 
 TEST_F(StartScene, ZmazLeavesEveryPixelWhite) {
   ZMAZ();
-  EXPECT_EQ(CountOther(Bitmap(), 0, 0, 624, 266, clWhite), 0);
+  EXPECT_EQ(CountOther(Bitmap(), 0, 0, kWidth, kHeight, clWhite), 0);
   EXPECT_EQ(Form1->Image1->Canvas()->Brush.Color, clWhite);
   EXPECT_EQ(Form1->Image1->Canvas()->Pen.Color, clBlack);
 }

@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "classes/exceptions.h"
 #include "classes/resource_list.h"
-#include "controls/graphics.h"
-#include "rtl/exe_name.h"
 
 namespace {
 
@@ -43,27 +40,6 @@ TEST(ResourceList, OneListPerProcessBetweenInitialisationAndFinalisation) {
   EXPECT_EQ(ResourceList()->Find("N")->Value, "v");
   classes_unit::Finalization();
   EXPECT_EQ(ResourceList(), nullptr);
-}
-
-TEST(Icon, TakesOnlyIconKindsFromTheList) {
-  classes_unit::Initialization();
-  const std::string ico = std::string("\0\0\1\0\1\0", 6) + std::string(16, '\0');
-  ResourceList()->Add("A", "ico", {ico});
-  ResourceList()->Add("B", "ICON", {ico});
-  ResourceList()->Add("C", "PNG", {ico});
-  ResourceList()->Add("D", "ICO", {"not an icon"});
-  TIcon icon;
-  EXPECT_NO_THROW(icon.LoadFromResource("A"));
-  EXPECT_EQ(icon.Count(), 1);
-  EXPECT_NO_THROW(icon.LoadFromResource("B"));
-  EXPECT_THROW(icon.LoadFromResource("C"), EInvalidGraphic);
-  EXPECT_THROW(icon.LoadFromResource("D"), EInvalidGraphic);
-  EXPECT_THROW(icon.LoadFromResource("E"), EResNotFound);
-  classes_unit::Finalization();
-}
-
-TEST(ApplicationTitle, IsTheExecutableNameWithoutDirectoryOrExtension) {
-  EXPECT_EQ(rtl::ExecutableTitle(), "unit_tests");
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "check.h"
-#include "widgetset/win32/win32_widgetset.h"
+#include "widgetset/win32/widget_set.h"
 
 namespace {
 

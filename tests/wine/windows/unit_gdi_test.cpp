@@ -8,7 +8,7 @@
 #include "controls/application.h"
 #include "rtl/rtl.h"
 #include "unit1.h"
-#include "widgetset/win32/win32_widgetset.h"
+#include "widgetset/win32/widget_set.h"
 
 // GetGuiResources' count; 0 where the system does not keep it. (Its own
 // file: <windows.h> and rtl.h both declare GetTickCount and Sleep.)

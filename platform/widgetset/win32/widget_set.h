@@ -18,6 +18,16 @@
 //  [ ] Menus, other controls, printing: not needed.
 //
 // No Win32 type appears here: windows are the opaque ws::Window handles.
+//
+// Files, one concern each:
+//   widget_set.cpp   start and stop, the application's icons, message box
+//   windows.cpp      forms and buttons, the form's window procedure
+//   images.cpp       image controls: invalidating, repainting, painting
+//   event_loop.cpp   timers and the event loop
+//   surface.*        drawing surfaces on DIB sections
+//   icon.cpp         icons from an ICO file
+//   gdi_objects.*    counting what is made and freed
+//   colors.*, text.* colours, strings and the message font in Win32's terms
 #pragma once
 
 #include <cstdint>

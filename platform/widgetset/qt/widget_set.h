@@ -16,11 +16,23 @@
 //      ellipses and lines (exact edges, no anti-aliasing, any int32 clipped);
 //      text in the application font through QPainter.
 //  [x] Precise periodic timers through the event loop; a stopped timer ticks no more.
-//  [x] Run / ProcessMessages / Terminate, modal message box, window info, grab.
+//  [x] Run / ProcessMessages / Terminate, modal message box, window info, and
+//      grab: the pixels the window shows now, read back from the screen.
 //  [ ] Several screens, high-DPI scaling of the pictures, window icons of their own.
 //
 // No exception from a sink crosses Qt's event dispatch: it is reported on
 // stderr and dropped.
+//
+// Files, one concern each:
+//   widget_set.cpp     start and stop, application icon, message box
+//   display_probe.*    whether the X display opens, before Qt is asked
+//   windows.cpp        forms, buttons and images: making, showing, painting
+//   controls.*         the Qt widgets behind them
+//   direct_painter.*   what changed in a picture, straight to the X window
+//   surface.*          drawing surfaces and their rasterisation
+//   colors.*           colours and strings in Qt's terms
+//   timers.*           timers and the event loop
+//   icon.*             decoding the images of an ICO file
 #pragma once
 
 #include <memory>

@@ -1,0 +1,58 @@
+// Puts an image control's picture straight into its X window.
+//
+// Qt's own repaint goes through its backing store and waits on the X server
+// before each paint. For a control that repaints every frame, this sends only
+// the box that changed since the screen last got the picture, in one request
+// per band of rows.
+#pragma once
+
+#include <xcb/xcb.h>
+
+#include <QImage>
+#include <QRect>
+#include <QWidget>
+#include <cstdint>
+#include <vector>
+
+#include "../shown_pixels.h"
+#include "../widgetset.h"
+
+namespace ws::qt {
+
+class DirectPainter {
+ public:
+  DirectPainter() = default;
+  DirectPainter(const DirectPainter&) = delete;
+  DirectPainter& operator=(const DirectPainter&) = delete;
+  ~DirectPainter() { ReleaseGc(); }
+
+  // Sends what changed in the picture since it was last shown straight to
+  // the X window, without Qt's backing store and the round trip it makes
+  // before each paint. False where that is not possible: another platform,
+  // a visual other than 24-bit true colour, a part of the control covered.
+  bool Put(QWidget* control, ImageSink* sink);
+
+  // Qt painted `area` of this picture on the control.
+  void Painted(const QImage& img, const QRect& area);
+
+ private:
+  // Nothing of Qt's own lies over any part of the control, and its parents
+  // show all of it. Cheaper than asking Qt for the visible region.
+  static bool Uncovered(const QWidget* control);
+
+  static const std::uint32_t* Pixels(const QImage& img) {
+    return reinterpret_cast<const std::uint32_t*>(img.constBits());
+  }
+
+  // Whether pixels can go to this window as they are (direct_); asked once a window.
+  void UseWindow(xcb_connection_t* c, xcb_window_t win);
+  void ReleaseGc();
+
+  ShownPixels shown_;
+  std::vector<std::uint32_t> rows_;
+  xcb_window_t window_ = 0;
+  xcb_gcontext_t gc_ = 0;
+  bool direct_ = false;
+};
+
+}  // namespace ws::qt
