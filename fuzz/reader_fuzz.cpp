@@ -10,12 +10,11 @@
 
 #include "classes/exceptions.h"
 #include "classes/reader.h"
-#include "controls/application.h"
+#include "startup.h"
 #include "unit1.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  controls_unit::Initialization();
-  Application->Initialize();
+  startup::Start(unit1::Initialization);
   return 0;
 }
 

@@ -12,10 +12,9 @@
 #include <string>
 #include <thread>
 
-#include "classes/resource_list.h"
 #include "controls/application.h"
-#include "icon_data.h"
 #include "rtl/rtl.h"
+#include "startup.h"
 #include "unit1.h"
 
 namespace bench {
@@ -23,10 +22,7 @@ namespace bench {
 class Session {
  public:
   Session() {
-    controls_unit::Initialization();
-    unit1::Initialization();
-    ResourceList()->Add("MAINICON", "ICO", resources::MainIconPieces());
-    Application->Initialize();
+    startup::Start(unit1::Initialization);
     Application->CreateForm(Form1);
     Form1->Show();
     Settle();
@@ -34,7 +30,7 @@ class Session {
   ~Session() {
     rtl::seams::SetTickCountSource({});
     rtl::seams::SetSleepHook({});
-    controls_unit::Finalization();
+    startup::Stop();
     Form1 = nullptr;
   }
   Session(const Session&) = delete;

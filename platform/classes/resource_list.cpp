@@ -3,8 +3,10 @@
 #include <cctype>
 
 namespace {
-std::unique_ptr<TLResourceList> theList;
-}
+// Freed by Finalization alone, never by a static destructor, like the rest
+// of the platform's state.
+TLResourceList* theList = nullptr;
+}  // namespace
 
 void TLResourceList::Add(const std::string& Name, const std::string& ValueType,
                          const std::vector<std::string>& Values) {
@@ -26,9 +28,15 @@ const TLResource* TLResourceList::Find(const std::string& Name) const {
   return nullptr;
 }
 
-TLResourceList* ResourceList() { return theList.get(); }
+TLResourceList* ResourceList() { return theList; }
 
 namespace classes_unit {
-void Initialization() { theList = std::make_unique<TLResourceList>(); }
-void Finalization() { theList.reset(); }
+void Initialization() {
+  delete theList;
+  theList = new TLResourceList;
+}
+void Finalization() {
+  delete theList;
+  theList = nullptr;
+}
 }  // namespace classes_unit

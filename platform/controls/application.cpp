@@ -64,8 +64,10 @@ void TApplication::GuardHandler(const std::function<void()>& handler) {
 }
 
 namespace {
-std::unique_ptr<ws::WidgetSet> widgetSet;
-}
+// Freed by Finalization alone, never by a static destructor: an exit that
+// the window system starts from inside its loop must find it untouched.
+ws::WidgetSet* widgetSet = nullptr;
+}  // namespace
 
 namespace controls_unit {
 void Initialization(std::unique_ptr<ws::WidgetSet> backend) {
@@ -73,14 +75,15 @@ void Initialization(std::unique_ptr<ws::WidgetSet> backend) {
   RegisterComponentClass<TButton>();
   RegisterComponentClass<TImage>();
   RegisterComponentClass<TTimer>();
-  widgetSet = backend ? std::move(backend) : ws::CreateWidgetSet();
+  widgetSet = (backend ? std::move(backend) : ws::CreateWidgetSet()).release();
   Application = new TApplication(nullptr, *widgetSet);
 }
 
 void Finalization() {
   delete Application;
   Application = nullptr;
-  widgetSet.reset();
+  delete widgetSet;
+  widgetSet = nullptr;
   classes_unit::Finalization();
 }
 }  // namespace controls_unit

@@ -1,10 +1,11 @@
 #include "graphics.h"
 
 #include <algorithm>
+#include <stdexcept>
+#include <utility>
 
 #include "../classes/exceptions.h"
 #include "../classes/resource_list.h"
-#include "application.h"
 
 namespace {
 ws::Rect Normalised(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
@@ -91,8 +92,9 @@ ws::Size TCanvas::TextExtent(const std::string& Text) { return Surface().TextExt
 
 TColor TCanvas::Pixels(std::int32_t X, std::int32_t Y) const { return Surface().Pixel(X, Y); }
 
-TBitmap::TBitmap(int width, int height)
-    : surface_(Application->WidgetSet().CreateSurface(width, height)), canvas_(this) {}
+TBitmap::TBitmap(std::unique_ptr<ws::DrawingSurface> surface) : surface_(std::move(surface)), canvas_(this) {
+  if (!surface_) throw std::invalid_argument("A bitmap needs a drawing surface");
+}
 
 TBitmap::~TBitmap() = default;
 int TBitmap::Width() const { return surface_->Width(); }

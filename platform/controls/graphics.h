@@ -72,10 +72,11 @@ class TCanvas {
   TBitmap* bitmap_;
 };
 
-// A picture in memory, all black when created; never resized here.
+// A picture in memory on the drawing surface it is given by whoever makes
+// it (a new surface is all black); never resized here.
 class TBitmap {
  public:
-  TBitmap(int width, int height);
+  explicit TBitmap(std::unique_ptr<ws::DrawingSurface> surface);
   ~TBitmap();
   int Width() const;
   int Height() const;

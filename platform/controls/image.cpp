@@ -6,7 +6,7 @@ TImage::~TImage() { DestroyHandle(); }
 
 TCanvas* TImage::Canvas() {
   if (!bitmap_) {
-    bitmap_ = std::make_unique<TBitmap>(width_, height_);
+    bitmap_ = std::make_unique<TBitmap>(Application->WidgetSet().CreateSurface(width_, height_));
     // Drawing before the window exists marks nothing; the first paint shows it all.
     bitmap_->Canvas()->OnChange = [this] { Invalidate(); };
   }

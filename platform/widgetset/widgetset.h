@@ -19,11 +19,33 @@
 namespace ws {
 
 // 0x00BBGGRR, red in the lowest byte. With the high bit set, the low byte
-// names a system colour instead (the Win32 COLOR_* index), resolved by the back end.
+// names a SystemColor instead, resolved by the back end.
 using Color = std::uint32_t;
 constexpr Color kSystemColorFlag = 0x80000000u;
-constexpr Color kWindowTextColor = kSystemColorFlag | 8;  // COLOR_WINDOWTEXT
-constexpr Color kButtonFaceColor = kSystemColorFlag | 15; // COLOR_BTNFACE
+
+// The colours of the user's desktop theme.
+enum class SystemColor : std::uint8_t {
+  ButtonFace,  // also what an unknown system colour resolves to
+  ButtonText,
+  ButtonShadow,
+  ButtonHighlight,
+  Window,
+  WindowText,
+  Highlight,
+  HighlightText,
+};
+constexpr int kSystemColorCount = 8;
+
+constexpr Color ToColor(SystemColor c) { return kSystemColorFlag | static_cast<Color>(c); }
+constexpr bool IsSystemColor(Color c) { return (c & kSystemColorFlag) != 0; }
+// The system colour a flagged Color names; ButtonFace for a number no name has.
+constexpr SystemColor SystemColorOf(Color c) {
+  const Color index = c & 0xFF;
+  return index < kSystemColorCount ? static_cast<SystemColor>(index) : SystemColor::ButtonFace;
+}
+
+constexpr Color kWindowTextColor = ToColor(SystemColor::WindowText);
+constexpr Color kButtonFaceColor = ToColor(SystemColor::ButtonFace);
 
 struct Rect {
   int Left = 0, Top = 0, Right = 0, Bottom = 0;

@@ -11,6 +11,7 @@
 #include "classes/resource_list.h"
 #include "controls/application.h"
 #include "rtl/rtl.h"
+#include "startup.h"
 #include "unit1.h"
 
 class FormFixture : public ::testing::Test {
@@ -18,18 +19,16 @@ class FormFixture : public ::testing::Test {
   void SetUp() override { StartPlatform(); }
   void TearDown() override { StopPlatform(); }
 
-  // The module initialisations and Application.Initialize; the form is
-  // created by CreateMainForm so tests can change the layout data first.
+  // The program's start-up up to its main form; the form is created by
+  // CreateMainForm so tests can change the layout data first.
   void StartPlatform() {
     auto recording = std::make_unique<RecordingWidgetSet>(ws::CreateWidgetSet());
     Ws = recording.get();
-    controls_unit::Initialization(std::move(recording));
-    unit1::Initialization();
-    Application->Initialize();
+    startup::Start(unit1::Initialization, std::move(recording));
     Application->OnException = [this](const std::string& m) { Errors.push_back(m); };
   }
   void StopPlatform() {
-    controls_unit::Finalization();
+    startup::Stop();
     Form1 = nullptr;
     Ws = nullptr;
     rtl::seams::SetTickCountSource({});

@@ -74,6 +74,28 @@ TEST(QtSurface, ResolvesSystemColoursFromThePalette) {
   EXPECT_EQ(s->Pixel(0, 0), bgr(QApplication::palette().color(QPalette::Button)));
   s->FillRect({0, 0, 1, 1}, ws::kWindowTextColor);
   EXPECT_EQ(s->Pixel(0, 0), bgr(QApplication::palette().color(QPalette::WindowText)));
+  const struct {
+    ws::SystemColor colour;
+    QPalette::ColorRole role;
+  } roles[] = {
+      {ws::SystemColor::ButtonFace, QPalette::Button},
+      {ws::SystemColor::ButtonText, QPalette::ButtonText},
+      {ws::SystemColor::ButtonShadow, QPalette::Dark},
+      {ws::SystemColor::ButtonHighlight, QPalette::Light},
+      {ws::SystemColor::Window, QPalette::Base},
+      {ws::SystemColor::WindowText, QPalette::WindowText},
+      {ws::SystemColor::Highlight, QPalette::Highlight},
+      {ws::SystemColor::HighlightText, QPalette::HighlightedText},
+  };
+  // Each drawn over a colour no role has, so a colour left undrawn shows.
+  for (const auto& r : roles) {
+    s->FillRect({0, 0, 1, 1}, 0x123456);
+    s->FillRect({0, 0, 1, 1}, ws::ToColor(r.colour));
+    EXPECT_EQ(s->Pixel(0, 0), bgr(QApplication::palette().color(r.role))) << static_cast<int>(r.colour);
+  }
+  // A number no system colour has: the button face.
+  s->FillRect({0, 0, 1, 1}, ws::kSystemColorFlag | 200);
+  EXPECT_EQ(s->Pixel(0, 0), bgr(QApplication::palette().color(QPalette::Button)));
 }
 
 // Boxes cover columns Left..Right-1 and rows Top..Bottom-1, clipped, for any int32.

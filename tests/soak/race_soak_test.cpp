@@ -2,6 +2,7 @@
 // window, leave the memory where the first hundred left it, and each ends
 // with its verdict on the picture.
 #include "../common/designed_windows.h"
+#include "controls/application.h"
 #include "controls/graphics.h"
 #include "soak_fixture.h"
 
@@ -21,7 +22,9 @@ const char* const kVerdicts[] = {"Vyhr\xC3\xA1va vrchn\xC3\xBD voz\xC3\xADk", "V
 
 // Each verdict as the canvas writes it at (55, 20) on white, and its cell.
 struct VerdictPicture {
-  explicit VerdictPicture(const char* text) : bitmap(designed::kRace.Image.Width, designed::kRace.Image.Height) {
+  explicit VerdictPicture(const char* text)
+      : bitmap(Application->WidgetSet().CreateSurface(designed::kRace.Image.Width,
+                                                      designed::kRace.Image.Height)) {
     bitmap.Canvas()->Brush.Color = clWhite;
     bitmap.Canvas()->TextOut(55, 20, text);
     cell = bitmap.Canvas()->TextExtent(text);

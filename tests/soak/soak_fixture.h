@@ -12,6 +12,7 @@
 #include "controls/application.h"
 #include "memory.h"
 #include "rtl/rtl.h"
+#include "startup.h"
 #include "unit1.h"
 
 class Soak : public ::testing::Test {
@@ -21,9 +22,7 @@ class Soak : public ::testing::Test {
   static constexpr long kResidentToleranceKiB = 1024;
 
   void SetUp() override {
-    controls_unit::Initialization();
-    unit1::Initialization();
-    Application->Initialize();
+    startup::Start(unit1::Initialization);
     Application->OnException = [this](const std::string& m) { errors.push_back(m); };
     Application->CreateForm(Form1);
     Form1->Show();
@@ -34,7 +33,7 @@ class Soak : public ::testing::Test {
   void TearDown() override {
     rtl::seams::SetTickCountSource({});
     rtl::seams::SetSleepHook({});
-    controls_unit::Finalization();
+    startup::Stop();
     Form1 = nullptr;
     RandSeed = 0;
   }

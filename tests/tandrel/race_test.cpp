@@ -81,7 +81,7 @@ class Race : public FormFixture {
 
   // The picture of text at (55, 20) on white, as the canvas renders it.
   void ExpectVerdictPixels(const char* text) {
-    TBitmap reference(624, 266);
+    TBitmap reference(Application->WidgetSet().CreateSurface(624, 266));
     reference.Canvas()->Brush.Color = clWhite;
     reference.Canvas()->TextOut(55, 20, text);
     const ws::Size cell = reference.Canvas()->TextExtent(text);

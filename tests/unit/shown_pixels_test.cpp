@@ -1,5 +1,5 @@
 // The box a repaint sends: every changed pixel inside it, nothing more.
-#include "widgetset/shown_pixels.h"
+#include "widgetset/pixel_rules/shown_pixels.h"
 
 #include <gtest/gtest.h>
 

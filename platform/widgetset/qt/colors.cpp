@@ -5,30 +5,26 @@
 
 namespace ws::qt {
 
-QColor SystemColor(int index) {
-  const QPalette pal = QApplication::palette();
-  switch (index) {
-    case 5:
-      return pal.color(QPalette::Base);  // COLOR_WINDOW
-    case 8:
-      return pal.color(QPalette::WindowText);  // COLOR_WINDOWTEXT
-    case 13:
-      return pal.color(QPalette::Highlight);  // COLOR_HIGHLIGHT
-    case 14:
-      return pal.color(QPalette::HighlightedText);  // COLOR_HIGHLIGHTTEXT
-    case 16:
-      return pal.color(QPalette::Dark);  // COLOR_BTNSHADOW
-    case 18:
-      return pal.color(QPalette::ButtonText);  // COLOR_BTNTEXT
-    case 20:
-      return pal.color(QPalette::Light);  // COLOR_BTNHIGHLIGHT
-    default:
-      return pal.color(QPalette::Button);  // COLOR_BTNFACE and the rest
-  }
-}
+namespace {
+
+// The palette's role for each system colour, in the order of SystemColor.
+constexpr QPalette::ColorRole kRoles[kSystemColorCount] = {
+    QPalette::Button,           // ButtonFace
+    QPalette::ButtonText,       // ButtonText
+    QPalette::Dark,             // ButtonShadow
+    QPalette::Light,            // ButtonHighlight
+    QPalette::Base,             // Window
+    QPalette::WindowText,       // WindowText
+    QPalette::Highlight,        // Highlight
+    QPalette::HighlightedText,  // HighlightText
+};
+
+}  // namespace
+
+QColor PaletteColor(SystemColor c) { return QApplication::palette().color(kRoles[static_cast<int>(c)]); }
 
 QRgb ToRgb(Color c) {
-  if (c & kSystemColorFlag) return SystemColor(static_cast<int>(c & 0xFF)).rgb();
+  if (IsSystemColor(c)) return PaletteColor(SystemColorOf(c)).rgb();
   return qRgb(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
               static_cast<int>((c >> 16) & 0xFF));
 }

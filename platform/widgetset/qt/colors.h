@@ -9,7 +9,8 @@
 
 namespace ws::qt {
 
-QColor SystemColor(int index);
+// The current palette's colour for it.
+QColor PaletteColor(SystemColor c);
 
 QRgb ToRgb(Color c);
 

@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "../shown_pixels.h"
+#include "../pixel_rules/shown_pixels.h"
 #include "../widgetset.h"
 
 namespace ws::qt {

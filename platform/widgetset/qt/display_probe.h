@@ -1,4 +1,4 @@
-// Whether the X display opens, asked before Qt is.
+// Whether the X display opens, asked before Qt is; whether it is still there.
 #pragma once
 
 #include <xcb/xcb.h>
@@ -15,5 +15,11 @@ using DisplayProbe = std::unique_ptr<xcb_connection_t, void (*)(xcb_connection_t
 // client leaves resets (Xvfb does unless told not to) and turns away whoever
 // connects meanwhile, which would be Qt. Null off the xcb platform.
 DisplayProbe CheckDisplay();
+
+// Qt ends the process with status 1 when it finds its X connection broken,
+// but only once its event loop runs again: a handler that paints frame after
+// frame (a race) would go on for seconds with nobody to see it. Painting
+// calls this to end the process the same way at once.
+void EndIfDisplayGone();
 
 }  // namespace ws::qt

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "../ico_directory.h"
+#include "../pixel_rules/ico_directory.h"
 
 namespace ws::qt {
 namespace {

@@ -1,10 +1,11 @@
 // Timers and the event loop.
+#include "timers.h"
+
 #include <QApplication>
 #include <climits>
 
 #include "backend.h"
 #include "guarded.h"
-#include "timers.h"
 
 namespace ws::qt {
 

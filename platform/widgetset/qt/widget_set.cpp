@@ -23,12 +23,13 @@ void QtWidgetSet::Initialize(const std::string& appTitle) {
   // dozens of XML files; let it do that while Qt connects to the display.
   std::jthread fonts([] { FcInit(); });
   const auto probe = CheckDisplay();
-  // QApplication keeps argc and argv for its whole life.
-  static std::string arg0;
+  // QApplication keeps argc and argv for its whole life, which outlasts our
+  // statics when Qt ends the process from inside its loop.
+  static auto* arg0 = new std::string;
   static char* argv[2];
   static int argc = 1;
-  arg0 = appTitle.empty() ? std::string("app") : appTitle;
-  argv[0] = arg0.data();
+  *arg0 = appTitle.empty() ? std::string("app") : appTitle;
+  argv[0] = arg0->data();
   argv[1] = nullptr;
   app_ = std::make_unique<QApplication>(argc, argv);
   fonts.join();

@@ -8,6 +8,7 @@
 #include "backend.h"
 #include "colors.h"
 #include "controls.h"
+#include "display_probe.h"
 #include "surface.h"
 
 namespace ws::qt {
@@ -16,7 +17,7 @@ Window* QtWidgetSet::CreateForm(const FormParams& p, FormSink* sink) {
   auto* widget = new FormWidget(sink);
   widget->setWindowTitle(ToQString(p.Caption));
   QPalette pal = widget->palette();
-  pal.setColor(QPalette::Window, SystemColor(15));
+  pal.setColor(QPalette::Window, PaletteColor(SystemColor::ButtonFace));
   widget->setPalette(pal);
   widget->setAutoFillBackground(true);
   widget->resize(std::max(p.ClientWidth, 0), std::max(p.ClientHeight, 0));
@@ -71,6 +72,7 @@ void QtWidgetSet::Invalidate(Window* w) {
 }
 
 void QtWidgetSet::Repaint(Window* w) {
+  EndIfDisplayGone();
   QWidget* q = Widget(w);
   if (!q) return;
   if (w->kind == Window::Kind::Image && static_cast<ImageWidget*>(q)->PutToScreen()) {

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "../ico_directory.h"
+#include "../pixel_rules/ico_directory.h"
 #include "backend.h"
 #include "gdi_objects.h"
 
@@ -27,8 +27,8 @@ HICON WidgetSetImpl::IconFromFile(const std::string& ico, int cx, int cy) {
   if (chosen.size == 0) return nullptr;
   std::vector<BYTE> image(ico.begin() + static_cast<std::ptrdiff_t>(chosen.offset),
                           ico.begin() + static_cast<std::ptrdiff_t>(chosen.offset + chosen.size));
-  return Counted(::CreateIconFromResourceEx(image.data(), static_cast<DWORD>(image.size()), TRUE,
-                                            0x00030000, cx, cy, LR_DEFAULTCOLOR));
+  return Counted(::CreateIconFromResourceEx(image.data(), static_cast<DWORD>(image.size()), TRUE, 0x00030000,
+                                            cx, cy, LR_DEFAULTCOLOR));
 }
 
 }  // namespace ws::win32

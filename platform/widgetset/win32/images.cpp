@@ -17,8 +17,7 @@ void WidgetSetImpl::Invalidate(Window* w) {
   }
   if (w->wholeInvalid) return;
   w->pictureChanged = true;
-  if (!w->reminderPosted)
-    w->reminderPosted = ::PostMessageW(w->hwnd, kPictureChangedMessage, 0, 0) != FALSE;
+  if (!w->reminderPosted) w->reminderPosted = ::PostMessageW(w->hwnd, kPictureChangedMessage, 0, 0) != FALSE;
   if (!w->reminderPosted) InvalidateWhole(w);
 }
 

@@ -3,11 +3,13 @@
 #include "surface.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <stdexcept>
 #include <string>
 
+#include "../pixel_rules/clip.h"
+#include "../pixel_rules/ellipse_rows.h"
+#include "../pixel_rules/line_steps.h"
 #include "colors.h"
 #include "gdi_objects.h"
 #include "text.h"
@@ -86,7 +88,8 @@ void Surface::Line(int x1, int y1, int x2, int y2, Color pen) {
     ax = Clamp(ax, -2, width_ + 2), bx = Clamp(bx, -2, width_ + 2);
     ay = Clamp(ay, -2, height_ + 2), by = Clamp(by, -2, height_ + 2);
   } else if (!WithinGdiRange(x1, y1) || !WithinGdiRange(x2, y2)) {
-    if (!ClipSlanted(ax, ay, bx, by)) return;
+    HugeLine(x1, y1, x2, y2, pen);
+    return;
   }
   UsePen(pen);
   ::MoveToEx(dc_, static_cast<int>(ax), static_cast<int>(ay), nullptr);
@@ -143,71 +146,31 @@ bool Surface::ClampBox(const Rect& r, RECT& rc) const {
   return true;
 }
 
-bool Surface::ClipSlanted(long long& ax, long long& ay, long long& bx, long long& by) const {
-  const long double x0 = ax, y0 = ay, dx = static_cast<long double>(bx - ax),
-                    dy = static_cast<long double>(by - ay);
-  long double t0 = 0, t1 = 1;
-  const long double lo[2] = {-2, -2},
-                    hi[2] = {static_cast<long double>(width_ + 2), static_cast<long double>(height_ + 2)};
-  const long double p[2] = {x0, y0}, d[2] = {dx, dy};
-  for (int k = 0; k < 2; ++k) {
-    if (d[k] == 0) {
-      if (p[k] < lo[k] || p[k] > hi[k]) return false;
-      continue;
-    }
-    long double ta = (lo[k] - p[k]) / d[k], tb = (hi[k] - p[k]) / d[k];
-    if (ta > tb) std::swap(ta, tb);
-    t0 = std::max(t0, ta);
-    t1 = std::min(t1, tb);
-    if (t0 > t1) return false;
-  }
-  const long long nax = std::llround(x0 + t0 * dx), nay = std::llround(y0 + t0 * dy);
-  const long long nbx = std::llround(x0 + t1 * dx), nby = std::llround(y0 + t1 * dy);
-  ax = nax, ay = nay, bx = nbx, by = nby;
-  return !(ax == bx && ay == by);
+void Surface::HugeLine(int x1, int y1, int x2, int y2, Color pen) {
+  const COLORREF colour = Resolve(pen);
+  ForEachLinePixel(x1, y1, x2, y2, width_, height_, [&](int x, int y) { ::SetPixelV(dc_, x, y, colour); });
 }
 
 void Surface::HugeEllipse(const Rect& r, Color pen, Color brush) {
-  const long double cx = (static_cast<long double>(r.Left) + r.Right) / 2;
-  const long double cy = (static_cast<long double>(r.Top) + r.Bottom) / 2;
-  const long double a = (static_cast<long double>(r.Right) - r.Left) / 2;
-  const long double b = (static_cast<long double>(r.Bottom) - r.Top) / 2;
-  if (a <= 0 || b <= 0) return;
-  struct Span {
-    long long l = 1, r = 0;  // empty when l > r
-  };
-  const auto span = [&](long long y) {
-    Span s;
-    const long double v = (y + 0.5L - cy) / b;
-    if (v <= -1 || v >= 1) return s;
-    const long double half = a * std::sqrt(1 - v * v);
-    s.l = static_cast<long long>(std::ceil(cx - half - 0.5L));
-    s.r = static_cast<long long>(std::floor(cx + half - 0.5L));
-    return s;
-  };
   HBRUSH fill = UseBrush(brush);
   HBRUSH ring = Counted(::CreateSolidBrush(Resolve(pen)));
   const auto paint = [&](long long l, long long rr, long long y, HBRUSH with) {
-    l = std::max(l, 0LL), rr = std::min(rr, static_cast<long long>(width_) - 1);
-    if (l > rr) return;
-    RECT rc{static_cast<LONG>(l), static_cast<LONG>(y), static_cast<LONG>(rr + 1),
-            static_cast<LONG>(y + 1)};
+    const PixelBox box = ClipToBitmap({l, y, rr + 1, y + 1}, width_, height_);
+    if (box.Empty()) return;
+    RECT rc{static_cast<LONG>(box.l), static_cast<LONG>(box.t), static_cast<LONG>(box.r),
+            static_cast<LONG>(box.b)};
     ::FillRect(dc_, &rc, with);
   };
   const long long y0 = std::max<long long>(r.Top, 0), y1 = std::min<long long>(r.Bottom, height_);
-  for (long long y = y0; y < y1; ++y) {
-    const Span s = span(y);
-    if (s.l > s.r) continue;
-    paint(s.l, s.r, y, fill);
-    const Span up = span(y - 1), down = span(y + 1);
-    const long long il = std::max({up.l, down.l, s.l + 1}), ir = std::min({up.r, down.r, s.r - 1});
-    if (il > ir) {
-      paint(s.l, s.r, y, ring);
+  ForEachEllipseRow(r, y0, y1, [&](const EllipseRow& row) {
+    if (row.inside.Empty()) {
+      paint(row.whole.l, row.whole.r, row.y, ring);
     } else {
-      paint(s.l, il - 1, y, ring);
-      paint(ir + 1, s.r, y, ring);
+      paint(row.whole.l, row.inside.l - 1, row.y, ring);
+      paint(row.inside.l, row.inside.r, row.y, fill);
+      paint(row.inside.r + 1, row.whole.r, row.y, ring);
     }
-  }
+  });
   FreeObject(ring);
 }
 

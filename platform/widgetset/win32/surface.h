@@ -40,12 +40,10 @@ class Surface final : public DrawingSurface {
   // the outline ring and the fill look the same inside the bitmap.
   bool ClampBox(const Rect& r, RECT& rc) const;
 
-  // Cuts a slanted line to just outside the bitmap (Liang-Barsky). The end
-  // point keeps being excluded only when it was inside; it is outside here.
-  bool ClipSlanted(long long& ax, long long& ay, long long& bx, long long& by) const;
+  // A slanted line with an end GDI cannot take: pixel by pixel.
+  void HugeLine(int x1, int y1, int x2, int y2, Color pen);
 
-  // An ellipse whose box GDI cannot take: filled row by row, the outline being
-  // the pixels with a 4-neighbour outside.
+  // An ellipse whose box GDI cannot take: filled row by row.
   void HugeEllipse(const Rect& r, Color pen, Color brush);
 
   void UsePen(Color c);

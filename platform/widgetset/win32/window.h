@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-#include "../shown_pixels.h"
+#include "../pixel_rules/shown_pixels.h"
 #include "../widgetset.h"
 
 namespace ws {
@@ -33,7 +33,9 @@ struct Window {
 
 namespace win32 {
 
-inline Window* WindowOf(HWND hwnd) { return reinterpret_cast<Window*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA)); }
+inline Window* WindowOf(HWND hwnd) {
+  return reinterpret_cast<Window*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+}
 
 }  // namespace win32
 }  // namespace ws

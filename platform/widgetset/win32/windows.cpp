@@ -66,12 +66,12 @@ WindowInfo WidgetSetImpl::GetWindowInfo(Window* w) {
 }
 
 Window* WidgetSetImpl::CreateChild(Window* parent, const wchar_t* cls, const ControlParams& p, DWORD style,
-                                  Window::Kind kind) {
+                                   Window::Kind kind) {
   if (!parent) throw std::runtime_error("A control needs a parent window");
   auto* w = new Window(kind);
-  w->hwnd = ::CreateWindowExW(
-      0, cls, Widen(p.Caption).c_str(), style, p.Left, p.Top, p.Width, p.Height, parent->hwnd,
-      reinterpret_cast<HMENU>(static_cast<UINT_PTR>(nextControlId_++)), instance_, nullptr);
+  w->hwnd = ::CreateWindowExW(0, cls, Widen(p.Caption).c_str(), style, p.Left, p.Top, p.Width, p.Height,
+                              parent->hwnd, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(nextControlId_++)),
+                              instance_, nullptr);
   if (!w->hwnd) {
     delete w;
     throw std::runtime_error("Cannot create the control \"" + p.Caption + "\"");

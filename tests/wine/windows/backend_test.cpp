@@ -220,6 +220,29 @@ TEST_CASE("ellipses far beyond what GDI takes: none of it, all of it, or its fla
   }
 }
 
+TEST_CASE("slanted lines far beyond what GDI takes: the pixels of the same line") {
+  struct HugeLine {
+    const char* what;
+    int x1, y1, x2, y2;
+    bool (*on)(int x, int y);
+  };
+  const HugeLine lines[] = {
+      {"rising diagonal", INT_MIN / 2, INT_MIN / 2, INT_MAX / 2, INT_MAX / 2,
+       [](int x, int y) { return x == y; }},
+      {"falling diagonal", -(1 << 20), 29 + (1 << 20), 1 << 20, 29 - (1 << 20),
+       [](int x, int y) { return y == 29 - x; }},
+      // A third of a pixel down each step: y is x / 3 rounded, never a tie.
+      {"shallow", -3 * (1 << 20), -(1 << 20), 3 * (1 << 20), 1 << 20,
+       [](int x, int y) { return y == (2 * x + 3) / 6; }},
+  };
+  for (const HugeLine& l : lines) {
+    auto s = WhiteSurface(40, 30);
+    s->Line(l.x1, l.y1, l.x2, l.y2, kBlack);
+    CheckPixels(
+        *s, [&](int x, int y) { return l.on(x, y) ? kBlack : kWhite; }, l.what);
+  }
+}
+
 TEST_CASE("DrawString: the cell filled with the brush when opaque, glyphs in the font colour") {
   const std::u16string text = u"Vyhr\u00e1va spodn\u00fd voz\u00edk";
   const ws::Color textColour = ::GetSysColor(COLOR_WINDOWTEXT);
@@ -260,6 +283,20 @@ TEST_CASE("system colours are resolved") {
   auto s = WhiteSurface(4, 4);
   s->FillRect({0, 0, 4, 4}, ws::kButtonFaceColor);
   CHECK_EQ(s->Pixel(1, 1), static_cast<ws::Color>(::GetSysColor(COLOR_BTNFACE)));
+  const struct {
+    ws::SystemColor colour;
+    int index;
+  } indices[] = {
+      {ws::SystemColor::ButtonFace, COLOR_BTNFACE},      {ws::SystemColor::ButtonText, COLOR_BTNTEXT},
+      {ws::SystemColor::ButtonShadow, COLOR_BTNSHADOW},  {ws::SystemColor::ButtonHighlight, COLOR_BTNHIGHLIGHT},
+      {ws::SystemColor::Window, COLOR_WINDOW},           {ws::SystemColor::WindowText, COLOR_WINDOWTEXT},
+      {ws::SystemColor::Highlight, COLOR_HIGHLIGHT},     {ws::SystemColor::HighlightText, COLOR_HIGHLIGHTTEXT},
+  };
+  for (const auto& c : indices) {
+    s->FillRect({0, 0, 4, 4}, 0x123456);
+    s->FillRect({0, 0, 4, 4}, ws::ToColor(c.colour));
+    CHECK_EQ(s->Pixel(1, 1), static_cast<ws::Color>(::GetSysColor(c.index)));
+  }
   s->Rectangle({0, 0, 4, 4}, ws::kWindowTextColor, kWhite);
   CHECK_EQ(s->Pixel(0, 0), static_cast<ws::Color>(::GetSysColor(COLOR_WINDOWTEXT)));
 }

@@ -7,6 +7,7 @@
 #include "check.h"
 #include "controls/application.h"
 #include "rtl/rtl.h"
+#include "startup.h"
 #include "unit1.h"
 #include "widgetset/win32/widget_set.h"
 
@@ -16,16 +17,14 @@ unsigned long SystemGdiObjects();
 
 namespace {
 
+// Started as the program starts, its window shown.
 struct Program {
   Program() {
-    controls_unit::Initialization();
-    unit1::Initialization();
-    Application->Initialize();
     Application->CreateForm(Form1);
     Form1->Show();
     Application->ProcessMessages();
   }
-  ~Program() { controls_unit::Finalization(); }
+  startup::Scope platform{unit1::Initialization};  // made before the body runs
 };
 
 // Counts the pixels of the picture in the rectangle that are not c.

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "widgetset.h"
+#include "../widgetset.h"
 
 namespace ws {
 
