@@ -98,7 +98,7 @@ if [ "${BENCH_WINE:-1}" != 0 ]; then
   wine_status=0
   reason=$(wine_can_run win32) || wine_status=$?
   if [ $wine_status != 0 ]; then
-    echo "the i386 Wine does not run here; Wine figures skipped. $reason" >&2
+    echo "Wine figures skipped: ${reason#SKIPPED: }" >&2
   elif cmake -S "$root/bench/win32" -B "$win32_build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
        -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-i686-w64-mingw32.cmake" >/dev/null &&
      cmake --build "$win32_build" -j "$jobs" >/dev/null; then
