@@ -6,12 +6,14 @@
 #include <xcb/xcb.h>
 
 #include <QGuiApplication>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "pixel_check.h"
 #include "widgetset/widgetset.h"
@@ -79,6 +81,12 @@ class QtRepaint : public ::testing::Test {
     std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
   }
 
+  // The control's place on the screen.
+  testsupport::ScreenRect OnScreen() const {
+    const ws::Rect client = backend_->GetWindowInfo(image_).Client;
+    return {client.Left, client.Top, kWidth, kHeight};
+  }
+
   // Screen against picture, pixel by pixel; the check reports what differs.
   bool ScreenShowsPicture(const char* what) {
     const ws::Rect client = backend_->GetWindowInfo(image_).Client;
@@ -103,11 +111,13 @@ class QtRepaint : public ::testing::Test {
 
 ws::WidgetSet* QtRepaint::backend_ = nullptr;
 
+// A change of the picture, and what it is called in a failure.
+struct Step {
+  const char* what;
+  std::function<void(ws::DrawingSurface&)> draw;
+};
+
 TEST_F(QtRepaint, ScreenShowsEachPictureWithoutTheEventLoop) {
-  struct Step {
-    const char* what;
-    std::function<void(ws::DrawingSurface&)> draw;
-  };
   const Step steps[] = {
       {"a small box in the middle",
        [](ws::DrawingSurface& s) {
@@ -177,6 +187,113 @@ TEST_F(QtRepaint, AControlPartlyCoveredStillShowsWhatIsNotCovered) {
       for (int x = 0; x < 90; ++x) check.Expect(x, y, magenta, "not covered");
   }
   backend_->DestroyWindow(button);
+}
+
+// A race step as the race runs it: the frame drawn, the pause, the repaint.
+TEST_F(QtRepaint, AnAreaUncoveredDuringARaceShowsThePictureAtTheNextStep) {
+  // Stripes where the other window will lie: nothing there that a window's
+  // background or the other window could pass for.
+  for (int x = 20; x < 100; x += 4) surface_->FillRect({x, 20, x + 2, 70}, 0xFF00FF);
+  backend_->Repaint(image_);
+  Sync();
+  const testsupport::ScreenRect at = OnScreen();
+  const auto step = [&](ws::Color c) {
+    surface_->FillRect({120, 10, 150, 40}, c);  // beside the other window
+    std::this_thread::sleep_for(20ms);
+    backend_->Repaint(image_);
+    Sync();
+  };
+  {
+    const testsupport::CoveringWindow menu({at.X + 20, at.Y + 20, 80, 50}, 0x00FF00);
+    step(0x0000FF);
+    surface_->FillRect({40, 30, 60, 40}, 0x000080);  // changes under it too
+    step(0x00FFFF);
+  }
+  step(0xFF0000);
+  EXPECT_TRUE(ScreenShowsPicture("the step after the other window went"));
+}
+
+// A frame whose changed box is larger than 64 KiB, repainted again and
+// again while another client grabs the screen as fast as the server lets
+// it: every grab shows one frame, never the upper rows of one over the
+// lower rows of another.
+TEST_F(QtRepaint, EachFrameReachesTheScreenWholeEvenWhenLarge) {
+  constexpr int kBigWidth = 480, kBigHeight = 270;  // 506 KiB of pixels
+  const std::unique_ptr<ws::DrawingSurface> big = backend_->CreateSurface(kBigWidth, kBigHeight);
+  big->FillRect({0, 0, kBigWidth, kBigHeight}, 0xFFFFFF);
+  ShownPicture picture;
+  picture.surface = big.get();
+  ws::Window* form =
+      backend_->CreateForm({100, 100, kBigWidth + 20, kBigHeight + 20, "Form1 large"}, &noClose_);
+  ws::Window* image = backend_->CreateImage(form, {10, 10, kBigWidth, kBigHeight, "", -1}, &picture);
+  backend_->ShowWindow(form);
+  Settle();
+  const ws::Rect client = backend_->GetWindowInfo(image).Client;
+
+  std::atomic<bool> sending{true};
+  std::atomic<int> grabs{0};
+  int torn = 0;
+  testsupport::Image firstTorn;
+  std::thread grabber([&] {
+    testsupport::ScreenGrabber grab({client.Left, client.Top, kBigWidth, kBigHeight});
+    while (sending.load()) {
+      const testsupport::Image shot = grab.Grab();
+      ++grabs;
+      const std::uint32_t top = shot.At(0, 0);
+      bool whole = true;
+      for (int y = 0; y < kBigHeight && whole; y += 3) whole = shot.At(kBigWidth - 1, y) == top;
+      if (!whole && torn++ == 0) firstTorn = shot;
+    }
+  });
+  while (grabs.load() == 0) std::this_thread::sleep_for(1ms);
+  // Until the grabs have had many chances to fall between two requests.
+  for (int frame = 0; frame < 3000 && grabs.load() < 100; ++frame) {
+    // Grey levels the screen shows as they are, on 16-bit pixels too.
+    const ws::Color level = static_cast<ws::Color>(frame % 2 ? 0x20 + frame : 0xE0 - frame) & 0xF8;
+    big->FillRect({0, 0, kBigWidth, kBigHeight}, level | level << 8 | level << 16);
+    backend_->Repaint(image);
+    Sync();
+  }
+  sending = false;
+  grabber.join();
+  if (torn) firstTorn.SavePpm(::testing::TempDir() + "qt_repaint_torn.ppm");
+  EXPECT_EQ(torn, 0) << "of " << grabs.load() << " grabs; the first saved as " << ::testing::TempDir()
+                     << "qt_repaint_torn.ppm";
+  backend_->DestroyWindow(form);
+}
+
+// Whatever the screen's scale, a repaint shows the control as the event
+// loop's own paint of the same picture does.
+TEST_F(QtRepaint, ARepaintShowsThePictureAsTheEventLoopsPaintDoes) {
+  const double ratio = qApp->devicePixelRatio();
+  const ws::Rect form = backend_->GetWindowInfo(form_).Client;
+  const testsupport::ScreenRect onScreen{
+      static_cast<int>(form.Left * ratio), static_cast<int>(form.Top * ratio),
+      static_cast<int>((form.Right - form.Left) * ratio), static_cast<int>((form.Bottom - form.Top) * ratio)};
+  const Step frames[] = {
+      {"the first frame",
+       [](ws::DrawingSurface& s) {
+         s.FillRect({0, 0, kWidth, kHeight}, 0xFFFFFF);
+         s.Ellipse({20, 20, 51, 47}, 0, 0xFF0000);
+         s.Line(0, 0, kWidth, kHeight, 0x0000FF);
+       }},
+      {"a small change",
+       [](ws::DrawingSurface& s) {
+         s.Rectangle({100, 60, 131, 75}, 0, 0x00FF00);
+       }},
+  };
+  for (const Step& frame : frames) {
+    frame.draw(*surface_);
+    backend_->Repaint(image_);
+    Sync();
+    const testsupport::Image repainted = testsupport::GrabScreen(onScreen);
+    backend_->Invalidate(image_);
+    Settle();
+    const testsupport::Image painted = testsupport::GrabScreen(onScreen);
+    testsupport::PixelCheck check(repainted, "qt_repaint_scaled");
+    for (int y = 0; y < onScreen.Height; ++y)
+      for (int x = 0; x < onScreen.Width; ++x) check.Expect(x, y, painted.At(x, y), frame.what);
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <set>
 #include <string>
+#include <thread>
 
 #include "../common/designed_windows.h"
 #include "pixel_check.h"
@@ -244,7 +245,8 @@ TEST_F(TandrelQueue, SecondClickDuringARaceRunsASecondRaceAfterIt) {
   ClickStart();
   ClickStart();
   // The first race runs to its end (the leading cart near the finish line)...
-  ASSERT_TRUE(WaitUntil([&] { return ACartBeyond(250); }, 20s, 10ms)) << "the first race never neared the finish";
+  ASSERT_TRUE(WaitUntil([&] { return ACartBeyond(250); }, 20s, 10ms))
+      << "the first race never neared the finish";
   // ...then the queued click starts the second from the start line. Whether
   // the first result reached the screen before that depends on which the
   // loop takes first, the paint or the click; neither is promised.
@@ -261,6 +263,43 @@ TEST_F(TandrelQueue, ClosingDuringARaceEndsTheProgramOnceTheRaceIsOver) {
   EXPECT_TRUE(status.Exited && status.Code == 0) << status.Describe() << "\n" << process_->Stderr();
   // The shortest race sleeps 126 x 20 ms before the close is looked at.
   EXPECT_GE(std::chrono::steady_clock::now() - clicked, 2520ms);
+}
+
+// Another window (a menu, a notification) lies over the drawing area for a
+// moment during a race and goes: the uncovered part shows the race again
+// within a step, not what lay over it until the race ends.
+TEST_F(TandrelQueue, AnAreaUncoveredDuringARaceShowsTheRaceAgain) {
+  constexpr std::uint32_t kGreen = 0x00FF00;  // in no frame of the race
+  ClickStart();
+  // Early in the race, so that most of it lies ahead.
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        const Image img = DrawingArea();
+        return Board(img, 50) > 50 && Board(img, 100) > 50;
+      },
+      20s, 5ms));
+  {
+    const CoveringWindow other({kLeft + kImageX + 150, kTop + kImageY + 30, 400, 200}, kGreen);
+    std::this_thread::sleep_for(100ms);
+  }
+  Image img;
+  const auto green = [&] {
+    for (int y = 0; y < kImageHeight; ++y)
+      for (int x = 0; x < kImageWidth; ++x)
+        if (img.At(x, y) == kGreen) return true;
+    return false;
+  };
+  const bool uncovered = WaitUntil(
+      [&] {
+        img = DrawingArea();
+        return !green();
+      },
+      10s, 5ms);
+  ASSERT_TRUE(uncovered) << "what lay over the drawing area is still there";
+  bool text = false;
+  for (int y = 18; y <= 34 && !text; ++y)
+    for (int x = 51; x < 400 && !text; ++x) text = img.At(x, y) == kBlack;
+  EXPECT_FALSE(text) << "the uncovered part was shown again only once the race had ended";
 }
 
 // No X server to talk to: a clear message and the exit code of an unhandled

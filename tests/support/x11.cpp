@@ -220,20 +220,26 @@ std::uint32_t ShownColours::operator()(std::uint32_t rgb) const {
   return ToRgb(pixel, f);
 }
 
-Image GrabScreen(const ScreenRect& r) {
-  Connection conn;
-  if (!conn.Ok()) throw std::runtime_error(HoldDisplay());
-  xcb_screen_t* screen = conn.Screen();
+struct ScreenGrabber::Connection : testsupport::Connection {};
+
+ScreenGrabber::ScreenGrabber(const ScreenRect& r) : conn_(std::make_unique<Connection>()), rect_(r) {
+  if (!conn_->Ok()) throw std::runtime_error(HoldDisplay());
+  xcb_screen_t* screen = conn_->Screen();
   if (r.X < 0 || r.Y < 0 || r.Width <= 0 || r.Height <= 0 || r.X + r.Width > screen->width_in_pixels ||
       r.Y + r.Height > screen->height_in_pixels)
     throw std::out_of_range("GrabScreen: the rectangle is not on the screen");
-  const ScreenFormat f = FormatOf(conn);
+}
 
+ScreenGrabber::~ScreenGrabber() = default;
+
+Image ScreenGrabber::Grab() {
+  const ScreenFormat f = FormatOf(*conn_);
+  const ScreenRect& r = rect_;
   auto reply = Own(xcb_get_image_reply(
-      conn.c,
-      xcb_get_image(conn.c, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, static_cast<std::int16_t>(r.X),
-                    static_cast<std::int16_t>(r.Y), static_cast<std::uint16_t>(r.Width),
-                    static_cast<std::uint16_t>(r.Height), ~0u),
+      conn_->c,
+      xcb_get_image(conn_->c, XCB_IMAGE_FORMAT_Z_PIXMAP, conn_->Screen()->root,
+                    static_cast<std::int16_t>(r.X), static_cast<std::int16_t>(r.Y),
+                    static_cast<std::uint16_t>(r.Width), static_cast<std::uint16_t>(r.Height), ~0u),
       nullptr));
   if (!reply) throw std::runtime_error("GrabScreen: GetImage failed");
   const std::uint8_t* data = xcb_get_image_data(reply.get());
@@ -251,6 +257,35 @@ Image GrabScreen(const ScreenRect& r) {
     }
   }
   return image;
+}
+
+Image GrabScreen(const ScreenRect& r) { return ScreenGrabber(r).Grab(); }
+
+struct CoveringWindow::Connection : testsupport::Connection {};
+
+CoveringWindow::CoveringWindow(const ScreenRect& r, std::uint32_t rgb)
+    : conn_(std::make_unique<Connection>()) {
+  if (!conn_->Ok()) throw std::runtime_error(HoldDisplay());
+  xcb_screen_t* screen = conn_->Screen();
+  const ScreenFormat f = FormatOf(*conn_);
+  std::uint32_t pixel = 0;
+  for (int c = 0; c < 3; ++c) {
+    const std::uint32_t channel = rgb >> (16 - 8 * c) & 0xFF;
+    pixel |= channel >> (8 - std::min(Bits(f.Masks[c]), 8)) << Shift(f.Masks[c]);
+  }
+  window_ = xcb_generate_id(conn_->c);
+  const std::uint32_t values[] = {pixel, 1};
+  xcb_create_window(conn_->c, XCB_COPY_FROM_PARENT, window_, screen->root, static_cast<std::int16_t>(r.X),
+                    static_cast<std::int16_t>(r.Y), static_cast<std::uint16_t>(r.Width),
+                    static_cast<std::uint16_t>(r.Height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                    screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+  xcb_map_window(conn_->c, window_);
+  Own(xcb_get_input_focus_reply(conn_->c, xcb_get_input_focus(conn_->c), nullptr));
+}
+
+CoveringWindow::~CoveringWindow() {
+  xcb_destroy_window(conn_->c, window_);
+  Own(xcb_get_input_focus_reply(conn_->c, xcb_get_input_focus(conn_->c), nullptr));
 }
 
 void Click(int screenX, int screenY, int button) {

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -63,6 +64,39 @@ std::optional<WindowId> WaitForWindow(const std::string& name, std::chrono::mill
 std::optional<WindowGeometry> GetGeometry(WindowId id);
 // The root window's pixels in r, which must lie on the screen.
 Image GrabScreen(const ScreenRect& r);
+
+// Grabs of one area over a connection of its own kept open, to grab as
+// often as the server answers.
+class ScreenGrabber {
+ public:
+  explicit ScreenGrabber(const ScreenRect& r);
+  ~ScreenGrabber();
+  ScreenGrabber(const ScreenGrabber&) = delete;
+  ScreenGrabber& operator=(const ScreenGrabber&) = delete;
+  Image Grab();
+
+ private:
+  struct Connection;
+  std::unique_ptr<Connection> conn_;
+  ScreenRect rect_;
+};
+
+// A window of one colour (0xRRGGBB, as the screen can show it) lying over
+// part of the screen the way a menu or a tooltip does, from a connection of
+// its own; mapped when made, destroyed with it. Each returns once the server
+// has done it.
+class CoveringWindow {
+ public:
+  CoveringWindow(const ScreenRect& r, std::uint32_t rgb);
+  ~CoveringWindow();
+  CoveringWindow(const CoveringWindow&) = delete;
+  CoveringWindow& operator=(const CoveringWindow&) = delete;
+
+ private:
+  struct Connection;
+  std::unique_ptr<Connection> conn_;
+  std::uint32_t window_ = 0;
+};
 // The colour (0xRRGGBB) the screen shows when told to show rgb: itself on a
 // 24-bit screen, cut to the channels' bits on a 16-bit one.
 class ShownColours {

@@ -210,6 +210,44 @@ TEST_F(TandrelTest, ClickOnStartRunsARaceToAVerdict) {
   if (HasFailure()) Save(pic, "after-race");
 }
 
+// Another window lies over the picture for a moment during a race and goes:
+// the uncovered part shows the race again while it runs, not what lay over it.
+TEST_F(TandrelTest, AnAreaUncoveredDuringARaceShowsTheRaceAgain) {
+  constexpr std::uint32_t kGreen = 0x00FF00;  // in no frame of the race
+  const Box picture{kPicX, kPicY, kPicX + kPicW, kPicY + kPicH};
+  const auto boardAt = [](const Image& pic, int b) {
+    for (int x = 0; x < kPicW; ++x)
+      if (pic.At(x, b - 5) == kRed) return x - 1;
+    return -1;
+  };
+  ClickClient(320, 320);
+  // Early in the race, so that most of it lies ahead.
+  ASSERT_TRUE(testsupport::WaitUntil(
+      [&] {
+        const Image pic = ClientPart(picture);
+        return boardAt(pic, 50) > 50 && boardAt(pic, 100) > 50;
+      },
+      60s, 5ms))
+      << "the race did not start";
+  {
+    const testsupport::CoveringWindow other({geometry_.X + kPicX + 150, geometry_.Y + kPicY + 30, 400, 200},
+                                            kGreen);
+    std::this_thread::sleep_for(100ms);
+  }
+  Image pic;
+  const bool uncovered = testsupport::WaitUntil(
+      [&] {
+        pic = ClientPart(picture);
+        return CountPixels(pic, {0, 0, kPicW, kPicH}, [&](std::uint32_t p) { return p == kGreen; }) == 0;
+      },
+      20s, 5ms);
+  ASSERT_TRUE(uncovered) << "what lay over the picture is still there";
+  const auto dark = [](std::uint32_t p) { return p == kBlack; };
+  EXPECT_EQ(CountPixels(pic, {51, 18, 400, 35}, dark), 0)
+      << "the uncovered part was shown again only once the race had ended";
+  if (HasFailure()) Save(pic, "uncovered");
+}
+
 TEST_F(TandrelTest, ClosingTheWindowEndsTheProcessWithCodeZero) { CloseAndExpectExitCodeZero(); }
 
 // ---------------------------------------------------------------------------

@@ -2,8 +2,8 @@
 //
 // Qt's own repaint goes through its backing store and waits on the X server
 // before each paint. For a control that repaints every frame, this sends only
-// the box that changed since the screen last got the picture, in one request
-// per band of rows.
+// the box that changed since the screen last got the picture, together with
+// what of the window was uncovered meanwhile, in one request a frame.
 #pragma once
 
 #include <xcb/xcb.h>
@@ -24,12 +24,15 @@ class DirectPainter {
   DirectPainter() = default;
   DirectPainter(const DirectPainter&) = delete;
   DirectPainter& operator=(const DirectPainter&) = delete;
-  ~DirectPainter() { ReleaseGc(); }
+  ~DirectPainter();
 
-  // Sends what changed in the picture since it was last shown straight to
-  // the X window, without Qt's backing store and the round trip it makes
-  // before each paint. False where that is not possible: another platform,
-  // a visual other than 24-bit true colour, a part of the control covered.
+  // Sends what changed in the picture since it was last shown, and what of
+  // the control was uncovered meanwhile, straight to the X window: without
+  // Qt's backing store and the round trip it makes before each paint, and
+  // while a busy handler keeps the exposures from Qt. One request a frame,
+  // so that no one sees it half drawn. False where that is not possible:
+  // another platform, a visual other than 24-bit true colour, a scaled
+  // screen, a part of the control covered, a frame too large for a request.
   bool Put(QWidget* control, ImageSink* sink);
 
   // Qt painted `area` of this picture on the control.
@@ -48,8 +51,13 @@ class DirectPainter {
   void UseWindow(xcb_connection_t* c, xcb_window_t win);
   void ReleaseGc();
 
+  // The bounding box of the window's areas exposed since the last call, in
+  // window coordinates.
+  QRect TakeExposed();
+
   ShownPixels shown_;
   std::vector<std::uint32_t> rows_;
+  xcb_connection_t* exposures_ = nullptr;  // our own, for the window's exposures
   xcb_window_t window_ = 0;
   xcb_gcontext_t gc_ = 0;
   bool direct_ = false;
