@@ -3,19 +3,18 @@
 // (scripts/bench.sh sets it against the 20 ms pause between frames).
 #include <benchmark/benchmark.h>
 
-#include "common/race_frame.h"
 #include "common/session.h"
 
 namespace {
 
-void Frame(TCartDrawing& carts, int x1, int x2) {
-  bench::DrawRaceFrame(carts, x1, x2);
+void Frame(TCartDrawing& carts, std::int32_t x1, std::int32_t x2) {
+  DrawRaceFrame(carts, TRace{x1, x2});
   Form1->Image1->Repaint();
 }
 
 void BM_RaceFrame(benchmark::State& state) {
   TCartDrawing carts(Form1->Image1);
-  int x = 50;
+  std::int32_t x = 50;
   for (auto _ : state) {
     Frame(carts, x, 301 - (x - 50));
     x = x < 300 ? x + 1 : 50;
@@ -28,7 +27,7 @@ BENCHMARK(BM_RaceFrame)->Iterations(1)->Repetitions(2000)->ReportAggregatesOnly(
 void BM_RaceFrameDrawingOnly(benchmark::State& state) {
   TCartDrawing carts(Form1->Image1);
   for (auto _ : state) {
-    bench::DrawRaceFrame(carts, 120, 180);
+    DrawRaceFrame(carts, TRace{120, 180});
   }
 }
 BENCHMARK(BM_RaceFrameDrawingOnly)->Repetitions(20)->ReportAggregatesOnly(true)->UseRealTime();

@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <vector>
 
-#include "common/race_frame.h"
 #include "common/session.h"
 #include "common/stats.h"
 
@@ -23,12 +22,12 @@ int main(int argc, char** argv) {
   bench::Session session;
   TCartDrawing carts(Form1->Image1);
   std::vector<double> draw, pause, repaint, total;
-  int x1 = 50, x2 = 50;
+  TRace race;
   for (int i = 0; i < steps; ++i) {
     const auto t0 = Clock::now();
-    bench::DrawRaceFrame(carts, x1, x2);
-    x1 = 50 + (x1 - 50 + 1 + i % 2) % 250;
-    x2 = 50 + (x2 - 50 + 2 - i % 2) % 250;
+    DrawRaceFrame(carts, race);
+    race.Step();
+    if (!race.GoesOn()) race = TRace{};  // races one after another, as many steps as asked
     const auto t1 = Clock::now();
     Sleep(20);
     const auto t2 = Clock::now();

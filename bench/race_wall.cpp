@@ -10,6 +10,16 @@
 
 #include "common/session.h"
 
+namespace {
+// Steps of the race that this clock reading seeds, by the program's own race rules.
+int RaceSteps(std::uint32_t tick) {
+  RandSeed = tick;
+  int steps = 0;
+  for (TRace race; race.GoesOn(); race.Step()) ++steps;
+  return steps;
+}
+}  // namespace
+
 int main(int argc, char** argv) {
   const int races = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
   bench::Session session;
@@ -18,7 +28,7 @@ int main(int argc, char** argv) {
   for (int i = 0; i < races; ++i) {
     const std::uint32_t tick = 1000u + 7919u * static_cast<std::uint32_t>(i);
     rtl::seams::SetTickCountSource([tick] { return tick; });
-    const int steps = bench::RaceSteps(tick);
+    const int steps = RaceSteps(tick);
     const auto start = std::chrono::steady_clock::now();
     Form1->Button1Click(Form1->Button1);
     Application->ProcessMessages();

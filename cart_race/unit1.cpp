@@ -1,5 +1,6 @@
 #include "unit1.h"
 
+#include "../platform/classes/layout_writer.h"
 #include "../platform/classes/resource_list.h"
 #include "../platform/rtl/rtl.h"
 
@@ -13,37 +14,41 @@ constexpr std::int32_t kFinish = 400;
 constexpr std::int32_t kThreshold = 302;
 constexpr std::uint32_t kStepPauseMs = 20;
 
-// Component stream of the window, "TPF0" format.
-const char kLayout[] =
-    "TPF0"
-    "\x06" "TForm1" "\x05" "Form1"
-    "\x04" "Left" "\x03\x02\x01"                      // 258
-    "\x06" "Height" "\x03\x69\x01"                    // 361
-    "\x03" "Top" "\x03\xAD\x00"                       // 173
-    "\x05" "Width" "\x03\x7C\x02"                     // 636
-    "\x07" "Caption" "\x06\x05" "Form1"
-    "\x0C" "ClientHeight" "\x03\x69\x01"              // 361
-    "\x0B" "ClientWidth" "\x03\x7C\x02"               // 636
-    "\x08" "OnCreate" "\x07\x0A" "FormCreate"
-    "\x0A" "LCLVersion" "\x06\x06" "0.9.29"
-    "\x00"
-    "\x06" "TImage" "\x06" "Image1"
-    "\x04" "Left" "\x02\x08"
-    "\x06" "Height" "\x03\x0A\x01"                    // 266
-    "\x03" "Top" "\x02\x08"
-    "\x05" "Width" "\x03\x70\x02"                     // 624
-    "\x00\x00"
-    "\x07" "TButton" "\x07" "Button1"
-    "\x04" "Left" "\x02\x08"
-    "\x06" "Height" "\x02\x51"                        // 81
-    "\x03" "Top" "\x03\x18\x01"                       // 280
-    "\x05" "Width" "\x03\x70\x02"                     // 624
-    "\x07" "Caption" "\x06\x06" "\xC5\xA0" "tart"     // "Štart"
-    "\x07" "OnClick" "\x07\x0C" "Button1Click"
-    "\x08" "TabOrder" "\x02\x00"
-    "\x00\x00"
-    "\x00";
-static_assert(sizeof kLayout - 1 == 286);
+using enum layout::TKind;
+
+// The window as designed, in stream order.
+// clang-format off
+constexpr layout::TLine kFormTable[] = {
+    // object or property  kind         class or value
+    {"Form1",              Root,        "TForm1"},
+    {"Left",               Integer,     258},
+    {"Height",             Integer,     361},
+    {"Top",                Integer,     173},
+    {"Width",              Integer,     636},
+    {"Caption",            String,      "Form1"},
+    {"ClientHeight",       Integer,     361},
+    {"ClientWidth",        Integer,     636},
+    {"OnCreate",           Identifier,  "FormCreate"},
+    {"LCLVersion",         String,      "0.9.29"},
+
+    {"Image1",             Child,       "TImage"},
+    {"Left",               Integer,     8},
+    {"Height",             Integer,     266},
+    {"Top",                Integer,     8},
+    {"Width",              Integer,     624},
+
+    {"Button1",            Child,       "TButton"},
+    {"Left",               Integer,     8},
+    {"Height",             Integer,     81},
+    {"Top",                Integer,     280},
+    {"Width",              Integer,     624},
+    {"Caption",            String,      "Štart"},
+    {"OnClick",            Identifier,  "Button1Click"},
+    {"TabOrder",           Integer,     0},
+};
+// clang-format on
+constexpr auto kLayout = layout::Write<layout::StreamSize(kFormTable)>(kFormTable);
+static_assert(kLayout.size() == 286);
 
 void StartAndFinishLines(TCanvas* canvas) {
   canvas->Line(kStart, -1, kStart, 1000);
@@ -99,25 +104,34 @@ void TForm1::FormCreate(TObject*) {
   carts.SP(kStart, 100);
 }
 
+bool TRace::GoesOn() const { return X1 < kThreshold && X2 < kThreshold; }
+
+void TRace::Step() {
+  X1 = X1 + Random(2) + 1;
+  X2 = X2 + Random(2) + 1;
+}
+
+void DrawRaceFrame(TCartDrawing& carts, const TRace& race) {
+  ZMAZ();
+  carts.SP(race.X1, race.Y1);
+  carts.SP(race.X2, race.Y2);
+  StartAndFinishLines(carts.Image->Canvas());
+}
+
 void TForm1::Button1Click(TObject*) {
   TCartDrawing carts(Image1);
   Randomize();
-  std::int32_t X1 = kStart, X2 = kStart;
-  const std::int32_t Y1 = 50, Y2 = 100;
-  while (X1 < kThreshold && X2 < kThreshold) {
-    ZMAZ();
-    carts.SP(X1, Y1);
-    carts.SP(X2, Y2);
-    StartAndFinishLines(Image1->Canvas());
-    X1 = X1 + Random(2) + 1;
-    X2 = X2 + Random(2) + 1;
+  TRace race;
+  while (race.GoesOn()) {
+    DrawRaceFrame(carts, race);
+    race.Step();
     Sleep(kStepPauseMs);
     Image1->Repaint();
   }
   Image1->Canvas()->Brush.Color = clWhite;
-  if (X1 > X2)
+  if (race.X1 > race.X2)
     Image1->Canvas()->TextOut(55, 20, "Vyhráva vrchný vozík");
-  else if (X1 < X2)
+  else if (race.X1 < race.X2)
     Image1->Canvas()->TextOut(55, 20, "Vyhráva spodný vozík");
   else
     Image1->Canvas()->TextOut(55, 20, "Remíza");
@@ -125,7 +139,7 @@ void TForm1::Button1Click(TObject*) {
 
 namespace unit1 {
 const std::string& LayoutData() {
-  static const std::string data(kLayout, sizeof kLayout - 1);
+  static const std::string data(kLayout.begin(), kLayout.end());
   return data;
 }
 

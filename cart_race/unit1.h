@@ -40,6 +40,21 @@ struct TCartDrawing {
   void KOLESO();
 };
 
+// One race's state: the carts' positions, the x of each board's left end,
+// and their rows. Both start at the start line, x = 50.
+struct TRace {
+  std::int32_t X1 = 50, X2 = 50;
+  std::int32_t Y1 = 50, Y2 = 100;
+
+  // The race goes on while both carts are short of the threshold.
+  bool GoesOn() const;
+  // Each cart moves on by one or two pixels, the upper cart's number drawn first.
+  void Step();
+};
+
+// A frame of the race: the cleared area, both carts, then the lines over them.
+void DrawRaceFrame(TCartDrawing& carts, const TRace& race);
+
 namespace unit1 {
 // The layout data of TForm1 as registered.
 const std::string& LayoutData();

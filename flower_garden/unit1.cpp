@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "../platform/classes/layout_writer.h"
 #include "../platform/classes/resource_list.h"
 #include "../platform/rtl/rtl.h"
 
@@ -14,62 +15,66 @@ constexpr std::int32_t kPetalDistance = 40;
 constexpr std::int32_t kDiscRadius = 30;
 constexpr std::int32_t kColourRange = 16581375;  // 255 * 255 * 255
 
-// Component stream of the window, "TPF0" format.
-const char kLayout[] =
-    "TPF0"
-    "\x06" "TForm1" "\x05" "Form1"
-    "\x04" "Left" "\x03\x2E\x01"                      // 302
-    "\x06" "Height" "\x03\x75\x02"                    // 629
-    "\x03" "Top" "\x03\xBE\x00"                       // 190
-    "\x05" "Width" "\x03\xDB\x02"                     // 731
-    "\x07" "Caption" "\x06\x05" "Form1"
-    "\x0C" "ClientHeight" "\x03\x75\x02"              // 629
-    "\x0B" "ClientWidth" "\x03\xDB\x02"               // 731
-    "\x08" "OnCreate" "\x07\x0A" "FormCreate"
-    "\x0A" "LCLVersion" "\x06\x06" "0.9.29"
-    "\x00"
-    "\x07" "TButton" "\x07" "Button1"
-    "\x04" "Left" "\x03\x80\x02"                      // 640
-    "\x06" "Height" "\x02\x19"                        // 25
-    "\x03" "Top" "\x02\x18"                           // 24
-    "\x05" "Width" "\x02\x4B"                         // 75
-    "\x07" "Caption" "\x06\x06" "\xC5\xA0" "tart"     // "Štart"
-    "\x07" "OnClick" "\x07\x0C" "Button1Click"
-    "\x08" "TabOrder" "\x02\x00"
-    "\x00\x00"
-    "\x06" "TImage" "\x06" "Image1"
-    "\x04" "Left" "\x02\x11"                          // 17
-    "\x06" "Height" "\x03\x50\x02"                    // 592
-    "\x03" "Top" "\x02\x10"                           // 16
-    "\x05" "Width" "\x03\x5F\x02"                     // 607
-    "\x00\x00"
-    "\x07" "TButton" "\x07" "Button2"
-    "\x04" "Left" "\x03\x80\x02"
-    "\x06" "Height" "\x02\x19"
-    "\x03" "Top" "\x02\x40"                           // 64
-    "\x05" "Width" "\x02\x4B"
-    "\x07" "Caption" "\x06\x04" "Stop"
-    "\x07" "OnClick" "\x07\x0C" "Button2Click"
-    "\x08" "TabOrder" "\x02\x01"
-    "\x00\x00"
-    "\x07" "TButton" "\x07" "Button3"
-    "\x04" "Left" "\x03\x80\x02"
-    "\x06" "Height" "\x02\x19"
-    "\x03" "Top" "\x02\x68"                           // 104
-    "\x05" "Width" "\x02\x4B"
-    "\x07" "Caption" "\x06\x05" "Reset"
-    "\x07" "OnClick" "\x07\x0C" "Button3Click"
-    "\x08" "TabOrder" "\x02\x02"
-    "\x00\x00"
-    "\x06" "TTimer" "\x06" "Timer1"
-    "\x07" "Enabled" "\x08"
-    "\x08" "Interval" "\x02\x64"                      // 100
-    "\x07" "OnTimer" "\x07\x0B" "Timer1Timer"
-    "\x04" "left" "\x02\x4C"                          // 76
-    "\x03" "top" "\x02\x48"                           // 72
-    "\x00\x00"
-    "\x00";
-static_assert(sizeof kLayout - 1 == 548);
+using enum layout::TKind;
+
+// The window as designed, in stream order.
+// clang-format off
+constexpr layout::TLine kFormTable[] = {
+    // object or property  kind         class or value
+    {"Form1",              Root,        "TForm1"},
+    {"Left",               Integer,     302},
+    {"Height",             Integer,     629},
+    {"Top",                Integer,     190},
+    {"Width",              Integer,     731},
+    {"Caption",            String,      "Form1"},
+    {"ClientHeight",       Integer,     629},
+    {"ClientWidth",        Integer,     731},
+    {"OnCreate",           Identifier,  "FormCreate"},
+    {"LCLVersion",         String,      "0.9.29"},
+
+    {"Button1",            Child,       "TButton"},
+    {"Left",               Integer,     640},
+    {"Height",             Integer,     25},
+    {"Top",                Integer,     24},
+    {"Width",              Integer,     75},
+    {"Caption",            String,      "Štart"},
+    {"OnClick",            Identifier,  "Button1Click"},
+    {"TabOrder",           Integer,     0},
+
+    {"Image1",             Child,       "TImage"},
+    {"Left",               Integer,     17},
+    {"Height",             Integer,     592},
+    {"Top",                Integer,     16},
+    {"Width",              Integer,     607},
+
+    {"Button2",            Child,       "TButton"},
+    {"Left",               Integer,     640},
+    {"Height",             Integer,     25},
+    {"Top",                Integer,     64},
+    {"Width",              Integer,     75},
+    {"Caption",            String,      "Stop"},
+    {"OnClick",            Identifier,  "Button2Click"},
+    {"TabOrder",           Integer,     1},
+
+    {"Button3",            Child,       "TButton"},
+    {"Left",               Integer,     640},
+    {"Height",             Integer,     25},
+    {"Top",                Integer,     104},
+    {"Width",              Integer,     75},
+    {"Caption",            String,      "Reset"},
+    {"OnClick",            Identifier,  "Button3Click"},
+    {"TabOrder",           Integer,     2},
+
+    {"Timer1",             Child,       "TTimer"},
+    {"Enabled",            Boolean,     false},
+    {"Interval",           Integer,     100},
+    {"OnTimer",            Identifier,  "Timer1Timer"},
+    {"left",               Integer,     76},   // the designer's place for the timer; it places nothing
+    {"top",                Integer,     72},
+};
+// clang-format on
+constexpr auto kLayout = layout::Write<layout::StreamSize(kFormTable)>(kFormTable);
+static_assert(kLayout.size() == 548);
 
 }  // namespace
 
@@ -129,7 +134,7 @@ void TForm1::Timer1Timer(TObject*) {
 
 namespace unit1 {
 const std::string& LayoutData() {
-  static const std::string data(kLayout, sizeof kLayout - 1);
+  static const std::string data(kLayout.begin(), kLayout.end());
   return data;
 }
 

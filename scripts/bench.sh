@@ -4,16 +4,15 @@
 # 100 ms period, each window's plain Qt peer, a bare window as the floor)
 # next to its goal, PASS or FAIL, then the start-up phase tables. Not a test:
 # the exit code is 0 unless something could not run.
-#   scripts/bench.sh            Linux (Qt on Xvfb), and Win32 under Wine when it builds
+#   scripts/bench.sh            Linux (Qt on Xvfb), and Win32 under i386 Wine when it builds and runs
 #   BENCH_WINE=0 scripts/bench.sh   Linux only
 # Display: $BENCH_DISPLAY if set, else a private Xvfb started here.
-# Builds: build-bench/ (host, Release), build-bench-win32/ (cross).
+# Builds: build/bench/ (host, Release), build/bench-win32/ (cross), its Wine
+# prefix in build/bench-win32/wine/win32.
 set -euo pipefail
-
-root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build=${BENCH_BUILD_DIR:-$root/build-bench}
-win32_build=${BENCH_WIN32_BUILD_DIR:-$root/build-bench-win32}
-jobs=$(nproc 2>/dev/null || echo 2)
+source "$(dirname "$0")/common.sh"
+build=$bench_build
+win32_build=$bench_win32_build
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_BENCHMARKS=ON >/dev/null
 cmake --build "$build" -j "$jobs" --target Tandrel Omvira bench_race_frame bench_flower_tick race_wall race_steps garden_ticks \
@@ -21,18 +20,10 @@ cmake --build "$build" -j "$jobs" --target Tandrel Omvira bench_race_frame bench
   race_peer garden_peer peer_race_steps peer_race_wall bench_peer_flower_tick \
   startup_phases_race startup_phases_garden peer_startup_phases_race peer_startup_phases_garden >/dev/null
 
-xvfb_pid=
-cleanup() { [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true; }
-trap cleanup EXIT
-if [ -n "${BENCH_DISPLAY:-}" ]; then
-  export DISPLAY=$BENCH_DISPLAY
-else
-  fifo=$(mktemp -u); mkfifo "$fifo"
-  Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp 5>"$fifo" >/dev/null 2>&1 &
-  xvfb_pid=$!
-  read -r number <"$fifo"; rm -f "$fifo"
-  export DISPLAY=:$number
-fi
+# Measured on a display of our own unless told which.
+unset DISPLAY
+[ -n "${BENCH_DISPLAY:-}" ] && export DISPLAY=$BENCH_DISPLAY
+start_xvfb
 unset QT_QPA_PLATFORM
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
 b=$build/bench
@@ -140,18 +131,22 @@ done
 
 if [ "${BENCH_WINE:-1}" != 0 ]; then
   echo "== Win32 under Wine"
-  if cmake -S "$root/bench/win32" -B "$win32_build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  wine_env win32 "$(wine_prefix "$win32_build" win32)"
+  wine_status=0
+  reason=$(wine_can_run win32) || wine_status=$?
+  if [ $wine_status != 0 ]; then
+    echo "Wine figures skipped: ${reason#SKIPPED: }" >&2
+  elif cmake -S "$root/bench/win32" -B "$win32_build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
        -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-i686-w64-mingw32.cmake" >/dev/null &&
      cmake --build "$win32_build" -j "$jobs" >/dev/null; then
-    export WINEPREFIX=${WINEPREFIX:-$win32_build/wineprefix} WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-    bash "$root/scripts/wine-prefix.sh" "$WINEPREFIX" >/dev/null
-    line=$(run wine_race_wall wine "$win32_build/race_wall.exe" 5)
+    bash "$root/scripts/wine-prefix.sh" win32 "$WINEPREFIX" >/dev/null
+    line=$(run wine_race_wall "$WINELOADER" "$win32_build/race_wall.exe" 5)
     r=$(field ratio "$line")
     row "race wall / (steps x 20 ms), 5 races (Wine)" "$r" "<= 1.06" "$(is "$r <= 1.06")"
-    line=$(run wine_race_steps wine "$win32_build/race_steps.exe" 500)
+    line=$(run wine_race_steps "$WINELOADER" "$win32_build/race_steps.exe" 500)
     row "  per step beyond 20 ms, mean (Wine)" "$(field overhead_ms "$line") ms" "-" -
     row "    drawing / pause overshoot / repaint" "$(field drawing_ms "$line") / $(field pause_overshoot_ms "$line") / $(field repaint_ms "$line") ms" "-" -
-    line=$(run wine_garden_ticks wine "$win32_build/garden_ticks.exe" 10000)
+    line=$(run wine_garden_ticks "$WINELOADER" "$win32_build/garden_ticks.exe" 10000)
     t=$(field ticks "$line")
     row "flower ticks in 10 s (Wine)" "$t" "100 +- 1" "$(is "$t >= 99 && $t <= 101")"
   else

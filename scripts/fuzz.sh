@@ -3,16 +3,15 @@
 # as roots, seeded with the two real layouts. Exits non-zero on any finding
 # (crash, hang, sanitizer report, a rejection without a message).
 #   scripts/fuzz.sh [SECONDS]      (default 60; each target runs that long, side by side)
-# Build: build-fuzz/ (FUZZ_BUILD_DIR); corpus kept in build-fuzz/corpus/,
-# findings written to build-fuzz/findings/.
+# Build: build/fuzz/ (FUZZ_BUILD_DIR); corpus kept in build/fuzz/corpus/,
+# findings written to build/fuzz/findings/.
 set -euo pipefail
-
-root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+source "$(dirname "$0")/common.sh"
 seconds=${1:-60}
-build=${FUZZ_BUILD_DIR:-$root/build-fuzz}
+build=$fuzz_build
 
 CXX=clang++ cmake -S "$root/fuzz" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)"
+cmake --build "$build" -j "$jobs"
 
 mkdir -p "$build/seeds" "$build/findings"
 for program in tandrel omvira; do

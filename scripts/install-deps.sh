@@ -6,10 +6,11 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev libgl-dev libxcb1-dev libfontconfig-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  g++-mingw-w64-i686 binutils-mingw-w64-i686
+  g++-mingw-w64-i686 binutils-mingw-w64-i686          # the Windows programs, i386
+  g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64      # and x86_64, for 64-bit Wine
   zlib1g-dev
   xvfb xauth xdotool x11-utils x11-apps imagemagick fonts-dejavu-core
-  wine wine32
+  wine wine32 wine64                                  # wine32 runs only where the kernel executes 32-bit programs
   clang libclang-rt-14-dev
 )
 
@@ -36,6 +37,4 @@ elif [ -n "${need_update:-}" ]; then
   apt-get update -q
 fi
 
-# Static linking wants the win32-threads variant to stay free of libwinpthread DLLs
-# only where present; both variants are fine for a fully static link.
 exit 0

@@ -1,32 +1,33 @@
 #!/usr/bin/env bash
-# Creates and boots a 32-bit Wine prefix for running the Windows executables.
-# Idempotent: an existing, booted prefix is left as it is.
-#   scripts/wine-prefix.sh [PREFIX]     (default: $WINEPREFIX, else build-win32/wineprefix)
-# Needs a display only for nothing: wineboot runs headless.
+# Creates and boots a Wine prefix of one architecture for the Windows programs.
+# Idempotent: an existing, booted prefix is left as it is. wineboot needs no
+# display. Exits 77 (skipped) with the reason where this kernel cannot
+# execute the architecture's loader.
+#   scripts/wine-prefix.sh win32|win64 [PREFIX]   (default: build/host/wine/ARCH)
 set -euo pipefail
+source "$(dirname "$0")/common.sh"
+trap - EXIT  # the prefix's wineserver ends by itself once wineboot is done
 
-here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-prefix="${1:-${WINEPREFIX:-$here/build-win32/wineprefix}}"
+arch=${1:?usage: wine-prefix.sh win32|win64 [PREFIX]}
+prefix=${2:-$(wine_prefix "$host_build" "$arch")}
 mkdir -p "$(dirname "$prefix")"
 prefix="$(cd "$(dirname "$prefix")" && pwd)/$(basename "$prefix")"
-
-export WINEPREFIX="$prefix"
-export WINEARCH=win32
-# No Mono or Gecko install prompts; no debug chatter.
-export WINEDLLOVERRIDES="mscoree,mshtml="
-export WINEDEBUG="${WINEDEBUG:--all}"
+wine_env "$arch" "$prefix"
+status=0
+wine_can_run "$arch" || status=$?
+[ $status = 0 ] || exit $status
 
 if [ -f "$prefix/system.reg" ] && [ -f "$prefix/.booted" ]; then
   echo "wine-prefix: $prefix ready"
   exit 0
 fi
 
-if [ -f "$prefix/system.reg" ] && ! grep -q '^#arch=win32' "$prefix/system.reg"; then
-  echo "wine-prefix: $prefix exists but is not a 32-bit prefix" >&2
+if [ -f "$prefix/system.reg" ] && ! grep -q "^#arch=$arch" "$prefix/system.reg"; then
+  echo "wine-prefix: $prefix exists but is not a $arch prefix" >&2
   exit 1
 fi
 
-wineboot -i
+"$WINELOADER" wineboot -i
 wineserver -w
 touch "$prefix/.booted"
 echo "wine-prefix: $prefix created"

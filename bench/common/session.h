@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
-#include <random>
 #include <string>
 #include <thread>
 
@@ -45,19 +44,6 @@ class Session {
     }
   }
 };
-
-// Steps of the race that Randomize seeds with this tick count: the
-// generator is MT19937, each step draws one number per cart.
-inline int RaceSteps(std::uint32_t tick) {
-  std::mt19937 gen(tick);
-  int x1 = 50, x2 = 50, steps = 0;
-  while (x1 < 302 && x2 < 302) {
-    x1 += static_cast<int>(gen() >> 31) + 1;
-    x2 += static_cast<int>(gen() >> 31) + 1;
-    ++steps;
-  }
-  return steps;
-}
 
 using testsupport::ResidentKiB;
 

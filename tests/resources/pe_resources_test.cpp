@@ -1,5 +1,7 @@
-// The resources of the built Windows executables, read straight from the
-// PE files: icon group, icons and manifest, and nothing else.
+// The built Windows executables, read straight from the PE files: the
+// machine, the DLLs they import, and their resources (icon group, icons and
+// manifest, and nothing else). The i386 executables are the ones delivered;
+// the x86_64 build of the same sources, where there is one, must match them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +10,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <strings.h>
 #include <tuple>
 #include <vector>
 
@@ -35,8 +38,8 @@ struct Resource {
   bool operator==(const Resource&) const = default;
 };
 
-// A PE32 image: the headers we check and the resource tree flattened into
-// (type, name, language) leaves in directory order.
+// A PE32 or PE32+ image: the headers we check, the DLLs it imports, and the
+// resource tree flattened into (type, name, language) leaves in directory order.
 class PeImage {
  public:
   explicit PeImage(std::string bytes) : b_(std::move(bytes)) {
@@ -48,20 +51,31 @@ class PeImage {
     const std::uint32_t optional_size = U16(b_, pe + 20);
     const std::uint32_t optional = pe + 24;
     magic = U16(b_, optional);
-    if (magic != 0x10B) return;  // not PE32: the layout below does not apply
+    // PE32+ widens the image base and the four stack and heap sizes to 64
+    // bits, which moves the data directories 16 bytes on.
+    std::uint32_t directories;
+    if (magic == 0x10B)
+      directories = optional + 92;
+    else if (magic == 0x20B)
+      directories = optional + 108;
+    else
+      return;  // neither: the layout below does not apply
     subsystem = U16(b_, optional + 68);
-    if (U32(b_, optional + 92) <= 2) throw std::runtime_error("no resource directory entry");
-    const std::uint32_t resource_rva = U32(b_, optional + 96 + 2 * 8);
     for (std::uint32_t i = 0; i < sections; ++i) {
       const std::uint32_t s = optional + optional_size + 40 * i;
       sections_.push_back({U32(b_, s + 12), std::max(U32(b_, s + 8), U32(b_, s + 16)), U32(b_, s + 20)});
     }
-    if (resource_rva == 0) return;
+    const std::uint32_t count = U32(b_, directories);
+    const auto directory = [&](std::uint32_t index) { return index < count ? U32(b_, directories + 4 + 8 * index) : 0; };
+    ReadImports(directory(1));
+    const std::uint32_t resource_rva = directory(2);
+    if (resource_rva == 0) throw std::runtime_error("no resource directory");
     root_ = FileOffset(resource_rva);
     Walk(0, 0, {}, {});
   }
 
   std::uint32_t machine = 0, magic = 0, subsystem = 0;
+  std::vector<std::string> imported_dlls;
   std::vector<Resource> resources;
 
  private:
@@ -73,6 +87,24 @@ class PeImage {
     for (const Section& s : sections_)
       if (rva >= s.rva && rva - s.rva < s.size) return s.file_offset + (rva - s.rva);
     throw std::runtime_error("address " + std::to_string(rva) + " lies in no section");
+  }
+
+  std::string Text(std::uint32_t rva) const {
+    const std::uint32_t at = FileOffset(rva);
+    const std::size_t end = b_.find('\0', at);
+    if (end == std::string::npos) throw std::runtime_error("text past the end");
+    return b_.substr(at, end - at);
+  }
+
+  // One 20-byte descriptor for each DLL, the DLL's name at offset 12, up to
+  // one of zeros.
+  void ReadImports(std::uint32_t rva) {
+    if (rva == 0) return;
+    for (std::uint32_t at = FileOffset(rva);; at += 20) {
+      const std::uint32_t name = U32(b_, at + 12);
+      if (name == 0) break;
+      imported_dlls.push_back(Text(name));
+    }
   }
 
   // Levels: 0 type, 1 name, 2 language, then the data entry.
@@ -120,20 +152,57 @@ std::vector<const Resource*> OfType(const PeImage& pe, std::uint32_t type) {
   return found;
 }
 
-class PeResources : public ::testing::TestWithParam<const char*> {
+// A built executable and the machine it is built for.
+struct Executable {
+  const char* label;  // the test's name
+  const char* dir;
+  const char* file;
+  std::uint32_t machine, magic;
+};
+constexpr std::uint32_t kI386 = 0x14C, kAmd64 = 0x8664, kPe32 = 0x10B, kPe32Plus = 0x20B;
+const Executable kExecutables[] = {
+    {"Tandrel", WIN32_EXE_DIR, "Tandrel.exe", kI386, kPe32},
+    {"Omvira", WIN32_EXE_DIR, "Omvira.exe", kI386, kPe32},
+#ifdef WIN64_EXE_DIR
+    {"Tandrel_x86_64", WIN64_EXE_DIR, "Tandrel.exe", kAmd64, kPe32Plus},
+    {"Omvira_x86_64", WIN64_EXE_DIR, "Omvira.exe", kAmd64, kPe32Plus},
+#endif
+};
+
+void PrintTo(const Executable& e, std::ostream* out) { *out << e.label; }
+
+PeImage Load(const Executable& e) { return PeImage(ReadFile(std::string(e.dir) + "/" + e.file)); }
+
+class PeResources : public ::testing::TestWithParam<Executable> {
  protected:
-  static std::string ExePath(const char* name) { return std::string(WIN32_EXE_DIR) + "/" + name; }
-  void SetUp() override { pe_ = std::make_unique<PeImage>(ReadFile(ExePath(GetParam()))); }
+  void SetUp() override { pe_ = std::make_unique<PeImage>(Load(GetParam())); }
   const PeImage& pe() const { return *pe_; }
 
  private:
   std::unique_ptr<PeImage> pe_;
 };
 
-TEST_P(PeResources, IsA32BitGuiProgram) {
-  EXPECT_EQ(pe().magic, 0x10Bu) << "PE32";
-  EXPECT_EQ(pe().machine, 0x14Cu) << "i386";
+TEST_P(PeResources, IsAGuiProgramForItsMachine) {
+  EXPECT_EQ(pe().magic, GetParam().magic) << (GetParam().magic == kPe32 ? "PE32" : "PE32+");
+  EXPECT_EQ(pe().machine, GetParam().machine) << (GetParam().machine == kI386 ? "i386" : "x86_64");
   EXPECT_EQ(pe().subsystem, 2u) << "Windows GUI";
+}
+
+// Statically linked: nothing but DLLs every Windows has.
+TEST_P(PeResources, ImportsSystemDllsOnly) {
+  const std::vector<std::string> system_dlls = {"KERNEL32.dll", "USER32.dll",   "GDI32.dll",  "COMCTL32.dll",
+                                                "msvcrt.dll",   "ADVAPI32.dll", "SHELL32.dll"};
+  for (const std::string& dll : pe().imported_dlls) {
+    bool known = false;
+    for (const std::string& s : system_dlls) known |= strcasecmp(s.c_str(), dll.c_str()) == 0;
+    EXPECT_TRUE(known) << "imports " << dll;
+  }
+  // The window and drawing calls come from where they should.
+  for (const char* needed : {"KERNEL32.dll", "USER32.dll", "GDI32.dll"}) {
+    bool found = false;
+    for (const std::string& dll : pe().imported_dlls) found |= strcasecmp(needed, dll.c_str()) == 0;
+    EXPECT_TRUE(found) << "does not import " << needed;
+  }
 }
 
 TEST_P(PeResources, CarriesIconsGroupAndManifestOnly) {
@@ -188,16 +257,14 @@ TEST_P(PeResources, ManifestIsTheApplicationManifest) {
   EXPECT_EQ(manifests[0]->data, ReadFile(MANIFEST_PATH));
 }
 
-INSTANTIATE_TEST_SUITE_P(Executables, PeResources, ::testing::Values("Tandrel.exe", "Omvira.exe"),
-                         [](const auto& info) {
-                           return std::string(info.param).substr(0, std::string(info.param).find('.'));
-                         });
+INSTANTIATE_TEST_SUITE_P(Executables, PeResources, ::testing::ValuesIn(kExecutables),
+                         [](const auto& info) { return std::string(info.param.label); });
 
-TEST(PeResourcesOfBoth, AreIdentical) {
-  const PeImage tandrel(ReadFile(std::string(WIN32_EXE_DIR) + "/Tandrel.exe"));
-  const PeImage omvira(ReadFile(std::string(WIN32_EXE_DIR) + "/Omvira.exe"));
-  ASSERT_FALSE(tandrel.resources.empty());
-  EXPECT_TRUE(tandrel.resources == omvira.resources);
+// Every executable carries the same resources, of either program and either machine.
+TEST(PeResourcesOfAll, AreIdentical) {
+  const PeImage first = Load(kExecutables[0]);
+  ASSERT_FALSE(first.resources.empty());
+  for (const Executable& e : kExecutables) EXPECT_TRUE(Load(e).resources == first.resources) << e.label;
 }
 
 }  // namespace

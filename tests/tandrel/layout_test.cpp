@@ -14,6 +14,43 @@ using designed::kRaceButton;
 
 std::string N(int v) { return std::to_string(v); }
 
+// The stream byte for byte, as it was designed; kept apart from the table in
+// unit1 that writes it.
+const char kDesignedBytes[] =
+    "TPF0"
+    "\x06" "TForm1" "\x05" "Form1"
+    "\x04" "Left" "\x03\x02\x01"                      // 258
+    "\x06" "Height" "\x03\x69\x01"                    // 361
+    "\x03" "Top" "\x03\xAD\x00"                       // 173
+    "\x05" "Width" "\x03\x7C\x02"                     // 636
+    "\x07" "Caption" "\x06\x05" "Form1"
+    "\x0C" "ClientHeight" "\x03\x69\x01"              // 361
+    "\x0B" "ClientWidth" "\x03\x7C\x02"               // 636
+    "\x08" "OnCreate" "\x07\x0A" "FormCreate"
+    "\x0A" "LCLVersion" "\x06\x06" "0.9.29"
+    "\x00"
+    "\x06" "TImage" "\x06" "Image1"
+    "\x04" "Left" "\x02\x08"
+    "\x06" "Height" "\x03\x0A\x01"                    // 266
+    "\x03" "Top" "\x02\x08"
+    "\x05" "Width" "\x03\x70\x02"                     // 624
+    "\x00\x00"
+    "\x07" "TButton" "\x07" "Button1"
+    "\x04" "Left" "\x02\x08"
+    "\x06" "Height" "\x02\x51"                        // 81
+    "\x03" "Top" "\x03\x18\x01"                       // 280
+    "\x05" "Width" "\x03\x70\x02"                     // 624
+    "\x07" "Caption" "\x06\x06" "\xC5\xA0" "tart"     // "Štart"
+    "\x07" "OnClick" "\x07\x0C" "Button1Click"
+    "\x08" "TabOrder" "\x02\x00"
+    "\x00\x00"
+    "\x00";
+
+TEST(TandrelLayout, StreamHasTheDesignedBytes) {
+  ASSERT_EQ(sizeof kDesignedBytes - 1, 286u);
+  EXPECT_EQ(unit1::LayoutData(), std::string(kDesignedBytes, sizeof kDesignedBytes - 1));
+}
+
 TEST(TandrelLayout, StreamIsTheDesignedWindow) {
   const std::string& data = unit1::LayoutData();
   EXPECT_EQ(data.size(), 286u);

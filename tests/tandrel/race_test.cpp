@@ -12,28 +12,29 @@ const char* const kUpperWins = "Vyhr\xC3\xA1va vrchn\xC3\xBD voz\xC3\xADk";
 const char* const kLowerWins = "Vyhr\xC3\xA1va spodn\xC3\xBD voz\xC3\xADk";
 const char* const kDraw = "Rem\xC3\xADza";
 
-// A race replayed on the reference generator, seeded as Randomize would.
+// A race replayed on the program's own race rules, seeded as Randomize would
+// seed it from this tick count, without drawing.
 struct Replay {
   int steps = 0;
-  int x1 = 50, x2 = 50;          // final positions
-  int last1 = 50, last2 = 50;    // positions in the last frame
-  int adv1 = 0, adv2 = 0;        // the last step's advances
+  int x1 = 50, x2 = 50;        // final positions
+  int last1 = 50, last2 = 50;  // positions in the last frame
+  int adv1 = 0, adv2 = 0;      // the last step's advances
   std::vector<std::pair<int, int>> frames;
   const char* Verdict() const { return x1 > x2 ? kUpperWins : x1 < x2 ? kLowerWins : kDraw; }
 };
 
 Replay ReplayRace(std::uint32_t tick) {
-  std::mt19937 gen(tick);
+  RandSeed = tick;
   Replay r;
-  while (r.x1 < 302 && r.x2 < 302) {
-    r.frames.emplace_back(r.x1, r.x2);
-    r.last1 = r.x1;
-    r.last2 = r.x2;
-    r.adv1 = static_cast<int>(gen() >> 31) + 1;  // Random(2) + 1
-    r.adv2 = static_cast<int>(gen() >> 31) + 1;
-    r.x1 += r.adv1;
-    r.x2 += r.adv2;
-    ++r.steps;
+  for (TRace race; race.GoesOn(); ++r.steps) {
+    r.frames.emplace_back(race.X1, race.X2);
+    r.last1 = race.X1;
+    r.last2 = race.X2;
+    race.Step();
+    r.x1 = race.X1;
+    r.x2 = race.X2;
+    r.adv1 = r.x1 - r.last1;
+    r.adv2 = r.x2 - r.last2;
   }
   return r;
 }
@@ -108,6 +109,45 @@ TEST_F(Race, EachStepShowsOneFrameAfterItsPause) {
   EXPECT_EQ(sleeps, std::vector<std::uint32_t>(static_cast<size_t>(expected.steps), 20u));
   EXPECT_EQ(Ws->Repaints, expected.steps);
   EXPECT_EQ(frames, expected.frames) << "each frame shows the positions before its step's advance";
+}
+
+// The lines cross no red or blue pixel of a cart in any frame of a race, so
+// only the order of the drawing calls shows that they are drawn over the carts.
+TEST_F(Race, EachFrameClearsDrawsBothCartsThenTheLines) {
+  RunRace(4242);
+  const std::vector<std::string> frame = {"Rectangle", "Rectangle", "Ellipse", "Ellipse", "Rectangle",
+                                          "Ellipse",   "Ellipse",   "Line",    "Line"};
+  ASSERT_EQ(Ws->Calls.size(), frame.size() * sleeps.size() + 1);
+  for (size_t i = 0; i + 1 < Ws->Calls.size(); ++i) {
+    const DrawCall& c = Ws->Calls[i];
+    ASSERT_EQ(c.Op, frame[i % frame.size()]) << "call " << i;
+    if (i % frame.size() == 0) EXPECT_EQ(c.Brush, clWhite) << "call " << i;
+    if (c.Op == "Line") EXPECT_EQ(c.Box.Left, i % frame.size() == 7 ? 50 : 400) << "call " << i;
+  }
+}
+
+// Each step takes the generator's next two numbers, the upper cart's first,
+// and moves each cart on by Random(2) + 1: the top bit of the number, plus one.
+TEST_F(Race, EachStepMovesTheCartsByTheGeneratorsNextTwoNumbers) {
+  for (std::uint32_t tick : {7u, 4242u}) {
+    SCOPED_TRACE(tick);
+    RunRace(tick);
+    std::mt19937 reference(tick);
+    ASSERT_GE(frames.size(), 126u);
+    ASSERT_EQ(frames.front(), std::make_pair(50, 50));
+    for (size_t i = 1; i < frames.size(); ++i) {
+      const int upper = static_cast<int>(reference() >> 31) + 1;
+      const int lower = static_cast<int>(reference() >> 31) + 1;
+      ASSERT_EQ(frames[i], std::make_pair(frames[i - 1].first + upper, frames[i - 1].second + lower)) << i;
+    }
+    const auto& [last1, last2] = frames.back();
+    EXPECT_TRUE(last1 < 302 && last2 < 302) << "a frame is only drawn while both carts are short of 302";
+    const int x1 = last1 + static_cast<int>(reference() >> 31) + 1;
+    const int x2 = last2 + static_cast<int>(reference() >> 31) + 1;
+    EXPECT_TRUE(x1 >= 302 || x2 >= 302) << "the race ends once a cart reaches 302";
+    const char* verdict = x1 > x2 ? kUpperWins : x1 < x2 ? kLowerWins : kDraw;
+    EXPECT_EQ(TextsDrawn(), std::vector<std::u16string>{Utf8ToUtf16(verdict)});
+  }
 }
 
 TEST_F(Race, LastFrameStaysWithTheVerdictWrittenOverIt) {

@@ -1,6 +1,8 @@
 // The Windows executables as a user meets them: run under Wine on the X
 // display, their windows found by name, their pixels read off the screen,
-// their buttons clicked with the mouse.
+// their buttons clicked with the mouse. Built once for each architecture:
+// WINE_ARCH names it, EXE_DIR holds its programs, WINE_RUN runs them in its
+// prefix WINE_PREFIX.
 //
 // Under a bare X server (no window manager) Wine maps each top-level window
 // as its client area alone: nobody draws a title bar or frame. So the X
@@ -8,7 +10,6 @@
 // Windows puts the client area: the outer corner at the layout's Left and
 // Top, moved right and down by the frame and the title bar.
 #include <gtest/gtest.h>
-#include <strings.h>
 
 #include <chrono>
 #include <cstdio>
@@ -16,7 +17,6 @@
 #include <optional>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "process.h"
 #include "x11.h"
@@ -30,7 +30,10 @@ using testsupport::WindowGeometry;
 constexpr std::uint32_t kWhite = 0xFFFFFF, kBlack = 0x000000, kRed = 0xFF0000, kBlue = 0x0000FF;
 constexpr std::uint32_t kPaleGreen = 0xC0DCC0;  // RGB 192, 220, 192
 
-std::string ExePath(const std::string& name) { return std::string(WIN32_EXE_DIR) + "/" + name + ".exe"; }
+std::string ExePath(const std::string& name) { return std::string(EXE_DIR) + "/" + name + ".exe"; }
+
+// What the runner exits with where this kernel cannot execute the architecture's loader.
+constexpr int kSkipStatus = 77;
 
 struct Box {
   int Left, Top, Right, Bottom;  // right and bottom excluded
@@ -41,9 +44,13 @@ struct Box {
 class WineProgram : public ::testing::Test {
  protected:
   void Launch(const std::string& name, int width, int height) {
+    // Tried, not assumed: the runner asks the loader its version first.
+    const auto probe = testsupport::RunCommand({"bash", WINE_RUN, WINE_ARCH, WINE_PREFIX, "--version"}, 60s);
+    if (probe.Status.Exited && probe.Status.Code == kSkipStatus) GTEST_SKIP() << probe.Out;
+    ASSERT_TRUE(probe.Ok()) << WINE_ARCH << " Wine does not run: " << probe.Status.Describe() << "\n"
+                            << probe.Out << probe.Err;
     ASSERT_EQ(testsupport::DisplayProblem(), "");
-    process_.emplace(testsupport::Process::Start(
-        WINE, {ExePath(name)}, {"WINEARCH=win32", "WINEDLLOVERRIDES=mscoree,mshtml=", "WINEDEBUG=-all"}));
+    process_.emplace(testsupport::Process::Start(BASH, {WINE_RUN, WINE_ARCH, WINE_PREFIX, ExePath(name)}));
     const auto id = testsupport::WaitForWindow("Form1", 60s);
     ASSERT_TRUE(id) << name << " showed no window \"Form1\"; stderr: " << process_->Stderr();
     window_ = *id;
@@ -323,30 +330,5 @@ TEST_F(OmviraTest, StartGrowsFlowersStopFreezesResetClears) {
 }
 
 TEST_F(OmviraTest, ClosingTheWindowEndsTheProcessWithCodeZero) { CloseAndExpectExitCodeZero(); }
-
-// ---------------------------------------------------------------------------
-// The executables' own bytes: 32-bit, GUI, nothing but system DLLs.
-TEST(WineExecutables, AreStandAloneWin32GuiPrograms) {
-  const std::vector<std::string> systemDlls = {"KERNEL32.dll", "USER32.dll",   "GDI32.dll",  "COMCTL32.DLL",
-                                               "msvcrt.dll",   "ADVAPI32.dll", "SHELL32.dll"};
-  for (const std::string name : {"Tandrel", "Omvira"}) {
-    const auto dump = testsupport::RunCommand({OBJDUMP, "-p", ExePath(name)}, 60s);
-    ASSERT_TRUE(dump.Ok()) << dump.Err;
-    EXPECT_NE(dump.Out.find("file format pei-i386"), std::string::npos) << name;
-    EXPECT_NE(dump.Out.find("010b\t(PE32)"), std::string::npos) << name;
-    EXPECT_NE(dump.Out.find("(Windows GUI)"), std::string::npos) << name;
-    size_t at = 0;
-    int dlls = 0;
-    while ((at = dump.Out.find("DLL Name: ", at)) != std::string::npos) {
-      at += 10;
-      const std::string dll = dump.Out.substr(at, dump.Out.find('\n', at) - at);
-      ++dlls;
-      bool known = false;
-      for (const auto& s : systemDlls) known |= strcasecmp(s.c_str(), dll.c_str()) == 0;
-      EXPECT_TRUE(known) << name << " imports " << dll;
-    }
-    EXPECT_GT(dlls, 2) << name;
-  }
-}
 
 }  // namespace
