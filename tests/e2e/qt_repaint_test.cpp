@@ -169,8 +169,8 @@ TEST_F(QtRepaint, ScreenShowsEachPictureWithoutTheEventLoop) {
   }
 }
 
-// A paint by the event loop brings only what was drawn since the last one;
-// each change must be inside it.
+// Invalidate leaves the change to the event loop's next paint, which must
+// bring all of it.
 TEST_F(QtRepaint, ScreenShowsEachPictureAfterThePaintItWasMarkedFor) {
   ASSERT_TRUE(ScreenShowsPicture("before the first step"));
   for (const Step& step : Changes()) {

@@ -39,16 +39,6 @@ ImageWidget::ImageWidget(ImageSink* sink, QWidget* parent) : QWidget(parent), si
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void ImageWidget::UpdateChanged() {
-  const auto* s = dynamic_cast<const QtSurface*>(sink_ ? sink_->Picture() : nullptr);
-  if (!s) {
-    update();
-    return;
-  }
-  const QRect box = s->TakeChanged();
-  if (!box.isNull()) update(box);
-}
-
 void ImageWidget::paintEvent(QPaintEvent* e) {
   Guarded("image paint", [&] {
     const QRect exposed = e->rect();

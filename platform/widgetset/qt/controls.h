@@ -40,10 +40,6 @@ class ImageWidget final : public QWidget {
   // What changed straight to the X window; false where that is not possible.
   bool PutToScreen() { return screen_.Put(this, sink_); }
 
-  // Marks for the next paint what was drawn on the picture since the last
-  // call; all of the control when the picture is not one of ours.
-  void UpdateChanged();
-
  protected:
   void paintEvent(QPaintEvent* e) override;
 

@@ -6,7 +6,6 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <algorithm>
-#include <climits>
 #include <stdexcept>
 #include <utility>
 
@@ -61,7 +60,6 @@ void QtSurface::Ellipse(const Rect& r, Color pen, Color brush) {
   const QRgb penRgb = ToRgb(pen), brushRgb = ToRgb(brush);
   const i64 width = Width(), y0 = std::max<i64>(r.Top, 0), y1 = std::min<i64>(r.Bottom, Height());
   if (y0 >= y1) return;
-  Touch(r.Left, y0, r.Right, y1);
   QRgb* const bits = reinterpret_cast<QRgb*>(image_.bits());
   const i64 stride = image_.bytesPerLine() / 4;
   // Columns l..r-1 of one row, clipped; straight on the bits, as a row has
@@ -84,13 +82,8 @@ void QtSurface::Ellipse(const Rect& r, Color pen, Color brush) {
 
 void QtSurface::Line(int x1, int y1, int x2, int y2, Color pen) {
   const QRgb rgb = ToRgb(pen);
-  int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
-  ForEachLinePixel(x1, y1, x2, y2, Width(), Height(), [&](int px, int py) {
-    reinterpret_cast<QRgb*>(image_.scanLine(py))[px] = rgb;
-    left = std::min(left, px), right = std::max(right, px);
-    top = std::min(top, py), bottom = std::max(bottom, py);
-  });
-  if (left <= right) changed_ |= QRect(QPoint(left, top), QPoint(right, bottom));
+  ForEachLinePixel(x1, y1, x2, y2, Width(), Height(),
+                   [&](int px, int py) { reinterpret_cast<QRgb*>(image_.scanLine(py))[px] = rgb; });
 }
 
 void QtSurface::DrawString(int x, int y, const std::u16string& text, Color font, bool opaque, Color brush) {
@@ -103,14 +96,10 @@ void QtSurface::DrawString(int x, int y, const std::u16string& text, Color font,
   if (x > i64{Width()} + margin || y > i64{Height()} + margin || x + w + margin < 0 || y + h + margin < 0)
     return;
   QPainter p(&image_);
-  const QRect cell(x, y, static_cast<int>(w), static_cast<int>(h));
-  if (opaque) p.fillRect(cell, QColor(ToRgb(brush)));
+  if (opaque) p.fillRect(QRect(x, y, static_cast<int>(w), static_cast<int>(h)), QColor(ToRgb(brush)));
   p.setFont(f);
   p.setPen(QColor(ToRgb(font)));
   p.drawText(QPoint(x, y + fm.ascent()), s);
-  // Glyphs may reach out of their cell a little.
-  const QRect inked = fm.boundingRect(s).translated(x, y + fm.ascent()).adjusted(-2, -2, 2, 2);
-  changed_ |= (cell | inked) & image_.rect();
 }
 
 Size QtSurface::TextExtent(const std::u16string& text) {
@@ -128,18 +117,10 @@ Color QtSurface::Pixel(int x, int y) const {
 
 void QtSurface::Fill(i64 l, i64 t, i64 r, i64 b, QRgb rgb) {
   const PixelBox box = ClipToBitmap({l, t, r, b}, Width(), Height());
-  Touch(box.l, box.t, box.r, box.b);
   for (i64 y = box.t; y < box.b; ++y) {
     auto* line = reinterpret_cast<QRgb*>(image_.scanLine(static_cast<int>(y)));
     std::fill(line + box.l, line + std::max(box.l, box.r), rgb);
   }
-}
-
-void QtSurface::Touch(i64 l, i64 t, i64 r, i64 b) {
-  const PixelBox box = ClipToBitmap({l, t, r, b}, Width(), Height());
-  if (!box.Empty())
-    changed_ |= QRect(static_cast<int>(box.l), static_cast<int>(box.t), static_cast<int>(box.r - box.l),
-                      static_cast<int>(box.b - box.t));
 }
 
 }  // namespace ws::qt

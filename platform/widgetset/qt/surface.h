@@ -2,10 +2,8 @@
 #pragma once
 
 #include <QImage>
-#include <QRect>
 #include <cstdint>
 #include <string>
-#include <utility>
 
 #include "../widgetset.h"
 
@@ -17,10 +15,6 @@ class QtSurface final : public DrawingSurface {
   explicit QtSurface(QImage image);
 
   const QImage& Image() const { return image_; }
-
-  // The box of every pixel drawn since the last call (null when none):
-  // what a paint must bring to the screen.
-  QRect TakeChanged() const { return std::exchange(changed_, QRect()); }
 
   int Width() const override { return image_.width(); }
   int Height() const override { return image_.height(); }
@@ -38,11 +32,8 @@ class QtSurface final : public DrawingSurface {
 
   // Fills columns l..r-1 and rows t..b-1, clipped.
   void Fill(i64 l, i64 t, i64 r, i64 b, QRgb rgb);
-  // Columns l..r-1 and rows t..b-1, clipped, join the changed box.
-  void Touch(i64 l, i64 t, i64 r, i64 b);
 
   QImage image_;
-  mutable QRect changed_;  // bookkeeping of the paints, not part of the picture
 };
 
 }  // namespace ws::qt

@@ -11,9 +11,9 @@
 //  [x] Buttons: QPushButton, focus chain in creation order, Space and
 //      Return/Enter click the focused button.
 //  [x] Images: paint ImageSink::Picture unscaled from the top left.
-//  [x] Invalidate (update of what was drawn since), Repaint (painted before
-//      it returns; on X, what changed and what was uncovered go straight to
-//      the window, one request a frame; Qt's repaint on a scaled screen).
+//  [x] Invalidate (update), Repaint (painted before it returns; on X, what
+//      changed and what was uncovered go straight to the window, one request
+//      a frame; Qt's repaint on a scaled screen).
 //  [x] Drawing surfaces on an RGB32 QImage with our own rasterisation of boxes,
 //      ellipses and lines (exact edges, no anti-aliasing, any int32 clipped);
 //      text in the application font through QPainter.

@@ -68,14 +68,7 @@ void QtWidgetSet::ShowWindow(Window* w) {
 }
 
 void QtWidgetSet::Invalidate(Window* w) {
-  QWidget* q = Widget(w);
-  if (!q) return;
-  if (w->kind == Window::Kind::Image) {
-    // Only what was drawn: a flower is a small part of the picture.
-    static_cast<ImageWidget*>(q)->UpdateChanged();
-    return;
-  }
-  q->update();
+  if (QWidget* q = Widget(w)) q->update();
 }
 
 void QtWidgetSet::Repaint(Window* w) {
