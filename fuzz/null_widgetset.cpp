@@ -31,7 +31,7 @@ class NullWidgetSet final : public ws::WidgetSet {
  public:
   void Initialize(const std::string&) override {}
   void Finalize() override {}
-  void SetApplicationIcon(const std::string&) override {}
+  void SetApplicationIcon(std::string_view) override {}
   ws::Window* CreateForm(const ws::FormParams&, ws::FormSink*) override { return &window_; }
   ws::Window* CreateButton(ws::Window*, const ws::ControlParams&, ws::ButtonSink*) override { return &window_; }
   ws::Window* CreateImage(ws::Window*, const ws::ControlParams&, ws::ImageSink*) override { return &window_; }

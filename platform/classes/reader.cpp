@@ -85,7 +85,7 @@ std::string TReader::ReadBytes(size_t n, const char* what) {
   if (n > data_.size() - pos_)
     Fail(std::string("unexpected end of stream in ") + what + " (" + std::to_string(n) +
          " bytes wanted, " + std::to_string(data_.size() - pos_) + " left)");
-  std::string s = data_.substr(pos_, n);
+  std::string s(data_.substr(pos_, n));
   pos_ += n;
   return s;
 }

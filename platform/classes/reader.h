@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "value.h"
@@ -14,7 +15,7 @@ class TComponent;
 
 class TReader {
  public:
-  explicit TReader(const std::string& data) : data_(data) {}
+  explicit TReader(std::string_view data) : data_(data) {}
 
   // Reads the whole stream onto root, then calls Loaded on every component read.
   void ReadRootComponent(TComponent* root);
@@ -47,7 +48,7 @@ class TReader {
   std::uint64_t ReadLE(int bytes);
   [[noreturn]] void Fail(const std::string& message) const;
 
-  const std::string& data_;
+  std::string_view data_;
   size_t pos_ = 0;
   int depth_ = 0;
   std::vector<TComponent*> loaded_;

@@ -100,15 +100,9 @@ TBitmap::~TBitmap() = default;
 int TBitmap::Width() const { return surface_->Width(); }
 int TBitmap::Height() const { return surface_->Height(); }
 
-void TIcon::LoadFromResource(const std::string& name) {
-  const TLResource* r = ResourceList() ? ResourceList()->Find(name) : nullptr;
-  if (!r) throw EResNotFound("Resource \"" + name + "\" not found");
-  if (r->ValueType != "ICO" && r->ValueType != "ICON")
-    throw EInvalidGraphic("Resource \"" + name + "\" is of kind " + r->ValueType + ", not an icon");
-  LoadFromBytes(r->Value);
-}
-
-void TIcon::LoadFromBytes(const std::string& ico) {
+namespace {
+// The number of images of an ICO file; throws for bytes that are none.
+int IconImageCount(std::string_view ico) {
   const auto u16 = [&](size_t at) {
     return static_cast<int>(static_cast<unsigned char>(ico[at]) | (static_cast<unsigned char>(ico[at + 1]) << 8));
   };
@@ -117,6 +111,23 @@ void TIcon::LoadFromBytes(const std::string& ico) {
   const int count = u16(4);
   if (count == 0 || ico.size() < 6 + 16 * static_cast<size_t>(count))
     throw EInvalidGraphic("Icon file directory is cut short");
-  data_ = ico;
+  return count;
+}
+}  // namespace
+
+void TIcon::LoadFromResource(const std::string& name) {
+  const TLResource* r = ResourceList() ? ResourceList()->Find(name) : nullptr;
+  if (!r) throw EResNotFound("Resource \"" + name + "\" not found");
+  if (r->ValueType != "ICO" && r->ValueType != "ICON")
+    throw EInvalidGraphic("Resource \"" + name + "\" is of kind " + r->ValueType + ", not an icon");
+  count_ = IconImageCount(r->Value);
+  data_ = r->Value;
+  storage_ = r->Storage;
+}
+
+void TIcon::LoadFromBytes(std::string_view ico) {
+  const int count = IconImageCount(ico);
+  storage_ = std::make_shared<const std::string>(ico);
+  data_ = *storage_;
   count_ = count;
 }

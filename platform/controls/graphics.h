@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "../widgetset/widgetset.h"
 
@@ -92,15 +93,19 @@ class TBitmap {
 // An icon held as the bytes of an ICO file.
 class TIcon {
  public:
-  // Loads an entry of the resource list; only the kinds "ICO" and "ICON" are icons.
+  // Loads an entry of the resource list; only the kinds "ICO" and "ICON" are
+  // icons. The icon shares the entry's bytes.
   void LoadFromResource(const std::string& name);
-  void LoadFromBytes(const std::string& ico);
+  // Loads a copy of these bytes.
+  void LoadFromBytes(std::string_view ico);
   bool Empty() const { return data_.empty(); }
-  const std::string& Data() const { return data_; }
+  std::string_view Data() const { return data_; }
   int Count() const { return count_; }
 
  private:
-  std::string data_;
+  // The bytes of storage_, or constant data that lasts the whole run.
+  std::string_view data_;
+  std::shared_ptr<const std::string> storage_;
   int count_ = 0;
 };
 

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ws {
@@ -145,7 +146,7 @@ class WidgetSet {
   virtual void Finalize() = 0;
 
   // The application icon: an ICO file's bytes. Used by forms without one.
-  virtual void SetApplicationIcon(const std::string& icoBytes) = 0;
+  virtual void SetApplicationIcon(std::string_view icoBytes) = 0;
 
   virtual Window* CreateForm(const FormParams& p, FormSink* sink) = 0;
   virtual Window* CreateButton(Window* parent, const ControlParams& p, ButtonSink* sink) = 0;

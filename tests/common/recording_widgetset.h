@@ -79,8 +79,8 @@ class RecordingWidgetSet : public ws::WidgetSet {
 
   void Initialize(const std::string& t) override { real_->Initialize(t); }
   void Finalize() override { real_->Finalize(); }
-  void SetApplicationIcon(const std::string& ico) override {
-    ApplicationIcons.push_back(ico);
+  void SetApplicationIcon(std::string_view ico) override {
+    ApplicationIcons.emplace_back(ico);
     real_->SetApplicationIcon(ico);
   }
   ws::Window* CreateForm(const ws::FormParams& p, ws::FormSink* s) override { return real_->CreateForm(p, s); }

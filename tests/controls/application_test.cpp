@@ -10,7 +10,7 @@ namespace {
 
 std::string MainIcon() {
   std::string ico;
-  for (const std::string& piece : resources::MainIconPieces()) ico += piece;
+  for (const std::string_view piece : resources::MainIconPieces()) ico += piece;
   return ico;
 }
 
@@ -54,6 +54,31 @@ TEST_F(ApplicationObject, IconTakesOnlyIconKindsFromTheList) {
   EXPECT_THROW(icon.LoadFromResource("C"), EInvalidGraphic);
   EXPECT_THROW(icon.LoadFromResource("D"), EInvalidGraphic);
   EXPECT_THROW(icon.LoadFromResource("E"), EResNotFound);
+}
+
+// The icon keeps the bytes it was loaded from: an entry's own, shared with
+// the list and still there once the list lets go of them, or its own copy of
+// bytes handed to it.
+TEST_F(ApplicationObject, IconKeepsItsBytesAfterTheirSourceGoes) {
+  const std::string file = MainIcon();
+  std::vector<std::string> pieces;
+  for (size_t at = 0; at < file.size(); at += 1000) pieces.push_back(file.substr(at, 1000));
+  ResourceList()->Add("MAINICON", "ICO", pieces);
+  TIcon fromEntry;
+  fromEntry.LoadFromResource("MAINICON");
+  EXPECT_EQ(fromEntry.Data().data(), ResourceList()->Find("MAINICON")->Value.data()) << "a copy of the entry";
+  ResourceList()->Clear();
+
+  TIcon fromBytes;
+  {
+    std::string bytes = file;
+    fromBytes.LoadFromBytes(bytes);
+    bytes.assign(bytes.size(), 'x');
+  }
+  for (const TIcon* icon : {&fromEntry, &fromBytes}) {
+    EXPECT_EQ(icon->Count(), 6);
+    EXPECT_TRUE(icon->Data() == file) << "an icon file of " << icon->Data().size() << " bytes";
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "classes/resource_list.h"
@@ -145,10 +146,10 @@ TEST(IconFile, BitmapImagesHaveHeaderColourRowsAndPaddedMask) {
 }
 
 TEST(EmbeddedIcon, IsTheFileIn82Pieces) {
-  const std::vector<std::string> pieces = resources::MainIconPieces();
+  const auto pieces = resources::MainIconPieces();
   ASSERT_EQ(pieces.size(), 82u);
   std::string joined;
-  for (const std::string& p : pieces) joined += p;
+  for (const std::string_view p : pieces) joined += p;
   EXPECT_TRUE(joined == IconFile()) << "the pieces join to " << joined.size() << " bytes unlike the file";
 }
 
@@ -170,7 +171,7 @@ TEST_F(ResourceListTest, IconEntryIsTheWholeFileWhateverTheSplit) {
     std::vector<std::string> pieces;
   } splits[] = {
       {"one piece", {IconFile()}},
-      {"the embedded 82 pieces", resources::MainIconPieces()},
+      {"the embedded 82 pieces, copied", {resources::MainIconPieces().begin(), resources::MainIconPieces().end()}},
       {"single bytes", Split(IconFile(), 1)},
   };
   for (const auto& split : splits) {
@@ -184,6 +185,16 @@ TEST_F(ResourceListTest, IconEntryIsTheWholeFileWhateverTheSplit) {
     EXPECT_EQ(entry->ValueType, "ICO");
     EXPECT_TRUE(entry->Value == IconFile()) << "value of " << entry->Value.size() << " bytes";
   }
+}
+
+// As the start-up registers it: the entry is the embedded file itself, not a copy.
+TEST_F(ResourceListTest, EmbeddedIconEntryIsTheExecutablesOwnBytes) {
+  ResourceList()->Add("MAINICON", "ICO", resources::MainIconPieces());
+  const TLResource* entry = ResourceList()->Find("MAINICON");
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->ValueType, "ICO");
+  EXPECT_TRUE(entry->Value == IconFile()) << "value of " << entry->Value.size() << " bytes";
+  EXPECT_EQ(entry->Value.data(), resources::MainIconPieces().front().data()) << "a copy";
 }
 
 }  // namespace

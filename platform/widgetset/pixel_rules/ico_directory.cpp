@@ -2,16 +2,16 @@
 
 namespace ws {
 
-unsigned IcoU16(const std::string& b, std::size_t at) {
+unsigned IcoU16(std::string_view b, std::size_t at) {
   return static_cast<unsigned char>(b[at]) | static_cast<unsigned>(static_cast<unsigned char>(b[at + 1]))
                                                  << 8;
 }
 
-std::uint32_t IcoU32(const std::string& b, std::size_t at) {
+std::uint32_t IcoU32(std::string_view b, std::size_t at) {
   return IcoU16(b, at) | std::uint32_t{IcoU16(b, at + 2)} << 16;
 }
 
-std::vector<IcoEntry> IcoDirectory(const std::string& ico) {
+std::vector<IcoEntry> IcoDirectory(std::string_view ico) {
   std::vector<IcoEntry> entries;
   if (ico.size() < 6 || IcoU16(ico, 0) != 0 || IcoU16(ico, 2) != 1) return entries;
   const unsigned count = IcoU16(ico, 4);

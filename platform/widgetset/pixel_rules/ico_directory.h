@@ -3,7 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
+#include <string_view>
 #include <vector>
 
 namespace ws {
@@ -14,11 +14,11 @@ struct IcoEntry {
 };
 
 // Little-endian values at `at`, which must lie within b.
-unsigned IcoU16(const std::string& b, std::size_t at);
-std::uint32_t IcoU32(const std::string& b, std::size_t at);
+unsigned IcoU16(std::string_view b, std::size_t at);
+std::uint32_t IcoU32(std::string_view b, std::size_t at);
 
 // One entry per image of the directory; none for a file that is no icon or
 // whose directory is cut short.
-std::vector<IcoEntry> IcoDirectory(const std::string& ico);
+std::vector<IcoEntry> IcoDirectory(std::string_view ico);
 
 }  // namespace ws

@@ -21,7 +21,7 @@ class QtWidgetSet final : public WidgetSet {
 
   void Initialize(const std::string& appTitle) override;
   void Finalize() override;
-  void SetApplicationIcon(const std::string& icoBytes) override;
+  void SetApplicationIcon(std::string_view icoBytes) override;
 
   Window* CreateForm(const FormParams& p, FormSink* sink) override;
   Window* CreateButton(Window* parent, const ControlParams& p, ButtonSink* sink) override;

@@ -40,12 +40,12 @@ int BestIcoEntry(const std::vector<IcoEntry>& entries, int size) {
 // One image of the file. PNG and 32-bit images directly, taking the alpha
 // channel as it is (as Qt's ICO reader does); other kinds of bitmap through
 // that reader.
-QImage DecodeIcoImage(const std::string& ico, const std::vector<IcoEntry>& entries, int index) {
+QImage DecodeIcoImage(std::string_view ico, const std::vector<IcoEntry>& entries, int index) {
   const IcoEntry& e = entries[static_cast<std::size_t>(index)];
   const char* data = ico.data() + e.offset;
   if (e.size >= 8 && std::memcmp(data, "\x89PNG\r\n\x1a\n", 8) == 0)
     return QImage::fromData(reinterpret_cast<const uchar*>(data), static_cast<int>(e.size), "PNG");
-  const std::string dib(data, e.size);
+  const std::string_view dib(data, e.size);
   if (dib.size() >= 40) {
     const std::uint32_t headerSize = IcoU32(dib, 0);
     const auto width = static_cast<std::int32_t>(IcoU32(dib, 4));
@@ -70,7 +70,7 @@ QImage DecodeIcoImage(const std::string& ico, const std::vector<IcoEntry>& entri
       return image;
     }
   }
-  QByteArray bytes(ico.data(), static_cast<qsizetype>(ico.size()));
+  QByteArray bytes = QByteArray::fromRawData(ico.data(), static_cast<qsizetype>(ico.size()));
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::ReadOnly);
   QImageReader reader(&buffer, "ico");
@@ -80,7 +80,7 @@ QImage DecodeIcoImage(const std::string& ico, const std::vector<IcoEntry>& entri
 
 }  // namespace
 
-QIcon IconFromFile(const std::string& icoBytes) {
+QIcon IconFromFile(std::string_view icoBytes) {
   // The images best suited to the large and the small icon size; the
   // others are never decoded.
   const std::vector<IcoEntry> entries = IcoDirectory(icoBytes);

@@ -2,12 +2,12 @@
 #pragma once
 
 #include <QIcon>
-#include <string>
+#include <string_view>
 
 namespace ws::qt {
 
 // The images best suited to the large and the small icon size; null when
 // the file holds none Qt can show.
-QIcon IconFromFile(const std::string& icoBytes);
+QIcon IconFromFile(std::string_view icoBytes);
 
 }  // namespace ws::qt

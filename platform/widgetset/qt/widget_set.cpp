@@ -45,7 +45,7 @@ void QtWidgetSet::Finalize() {
   app_.reset();
 }
 
-void QtWidgetSet::SetApplicationIcon(const std::string& icoBytes) {
+void QtWidgetSet::SetApplicationIcon(std::string_view icoBytes) {
   if (!app_) return;
   const QIcon icon = IconFromFile(icoBytes);
   if (!icon.isNull()) QApplication::setWindowIcon(icon);

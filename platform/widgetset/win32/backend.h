@@ -42,7 +42,7 @@ class WidgetSetImpl final : public WidgetSet {
 
   void Initialize(const std::string& appTitle) override;
   void Finalize() override;
-  void SetApplicationIcon(const std::string& ico) override;
+  void SetApplicationIcon(std::string_view ico) override;
 
   Window* CreateForm(const FormParams& p, FormSink* sink) override;
   Window* CreateButton(Window* parent, const ControlParams& p, ButtonSink* sink) override;
@@ -76,7 +76,7 @@ class WidgetSetImpl final : public WidgetSet {
 
   // The image of an ICO file best suited to cx x cy. The file's directory
   // becomes a resource directory (offsets replaced by ids) for the lookup.
-  static HICON IconFromFile(const std::string& ico, int cx, int cy);
+  static HICON IconFromFile(std::string_view ico, int cx, int cy);
 
   void Dispatch(MSG& msg);
   void Tick(UINT_PTR id);

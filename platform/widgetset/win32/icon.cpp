@@ -9,7 +9,7 @@
 
 namespace ws::win32 {
 
-HICON WidgetSetImpl::IconFromFile(const std::string& ico, int cx, int cy) {
+HICON WidgetSetImpl::IconFromFile(std::string_view ico, int cx, int cy) {
   const std::vector<IcoEntry> entries = IcoDirectory(ico);
   if (entries.empty()) return nullptr;
   const size_t count = entries.size();

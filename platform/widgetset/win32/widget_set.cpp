@@ -69,7 +69,7 @@ void WidgetSetImpl::Finalize() {
   if (current == this) current = nullptr;
 }
 
-void WidgetSetImpl::SetApplicationIcon(const std::string& ico) {
+void WidgetSetImpl::SetApplicationIcon(std::string_view ico) {
   FreeIcon(bigIcon_);
   FreeIcon(smallIcon_);
   bigIcon_ = IconFromFile(ico, ::GetSystemMetrics(SM_CXICON), ::GetSystemMetrics(SM_CYICON));
