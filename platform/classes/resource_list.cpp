@@ -34,8 +34,10 @@ std::optional<std::string_view> BackToBack(std::span<const std::string_view> Val
   const char* end = nullptr;
   for (const std::string_view v : Values) {
     if (v.empty()) continue;
-    if (!begin) begin = v.data();
-    else if (v.data() != end) return std::nullopt;
+    if (!begin)
+      begin = v.data();
+    else if (v.data() != end)
+      return std::nullopt;
     end = v.data() + v.size();
   }
   return begin ? std::string_view(begin, static_cast<size_t>(end - begin)) : std::string_view();
@@ -54,8 +56,10 @@ void TLResourceList::Add(const std::string& Name, const std::string& ValueType,
                          std::span<const std::string_view> Values) {
   if (Values.empty()) return;
   auto r = NewEntry(Name, ValueType);
-  if (const auto whole = BackToBack(Values)) r->Value = *whole;
-  else Join(*r, Values);
+  if (const auto whole = BackToBack(Values))
+    r->Value = *whole;
+  else
+    Join(*r, Values);
   items_.push_back(std::move(r));
 }
 

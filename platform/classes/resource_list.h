@@ -28,8 +28,7 @@ class TLResourceList {
   // The same for pieces of constant data that lasts the whole run, such as
   // the executable's own: pieces that lie back to back in memory already
   // are their join, so the entry takes those bytes as they stand.
-  void Add(const std::string& Name, const std::string& ValueType,
-           std::span<const std::string_view> Values);
+  void Add(const std::string& Name, const std::string& ValueType, std::span<const std::string_view> Values);
   // The first entry of that name, or null.
   const TLResource* Find(const std::string& Name) const;
   int Count() const { return static_cast<int>(items_.size()); }

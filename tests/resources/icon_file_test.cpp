@@ -171,7 +171,8 @@ TEST_F(ResourceListTest, IconEntryIsTheWholeFileWhateverTheSplit) {
     std::vector<std::string> pieces;
   } splits[] = {
       {"one piece", {IconFile()}},
-      {"the embedded 82 pieces, copied", {resources::MainIconPieces().begin(), resources::MainIconPieces().end()}},
+      {"the embedded 82 pieces, copied",
+       {resources::MainIconPieces().begin(), resources::MainIconPieces().end()}},
       {"single bytes", Split(IconFile(), 1)},
   };
   for (const auto& split : splits) {

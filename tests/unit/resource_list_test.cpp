@@ -1,11 +1,11 @@
+#include "classes/resource_list.h"
+
 #include <gtest/gtest.h>
 
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "classes/resource_list.h"
 
 namespace {
 
@@ -41,7 +41,9 @@ TEST(ResourceList, ConstantPiecesBackToBackAreTheirOwnJoin) {
     bool shared;  // the entry's value lies in kData itself
   } cases[] = {
       {"in order", {data.substr(0, 2), data.substr(2, 2), data.substr(4)}, "TPF0rest of it", true},
-      {"empty pieces anywhere", {data.substr(0, 4), "", std::string_view(kOther, 0), data.substr(4)}, "TPF0rest of it",
+      {"empty pieces anywhere",
+       {data.substr(0, 4), "", std::string_view(kOther, 0), data.substr(4)},
+       "TPF0rest of it",
        true},
       {"one piece", {data}, "TPF0rest of it", true},
       {"only empty pieces", {"", ""}, "", false},
