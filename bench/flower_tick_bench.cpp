@@ -19,11 +19,17 @@ std::uint32_t SevenPetalClock() {
   }
 }
 
+// Once a run: each repetition of a benchmark calls it again, and the
+// clearing, painted, would make the next paint cover the whole picture.
 void StillClock() {
   static const std::uint32_t clock = SevenPetalClock();
+  static bool done = false;
+  if (done) return;
+  done = true;
   rtl::seams::SetTickCountSource([] { return clock; });
   ZMAZ();
   Form1->Timer1Timer(Form1->Timer1);  // reseeds: the next ones have seven petals
+  Application->ProcessMessages();
 }
 
 void BM_FlowerTick(benchmark::State& state) {

@@ -8,19 +8,13 @@
 #include <vector>
 
 #include "common/session.h"
+#include "common/stats.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-double Mean(const std::vector<double>& v) {
-  double sum = 0;
-  for (double x : v) sum += x;
-  return sum / static_cast<double>(v.size());
-}
+using bench::Mean;
+using bench::Median;
+using bench::Ms;
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -1,9 +1,13 @@
-// Start-up to the first complete frame on screen, for a program against a
-// reference program, alternating runs on the same X display ($DISPLAY).
-// A frame is complete when the client area on screen equals the picture the
-// program shows once settled; both programs place their window at the same
-// spot. Also reads each one's resident memory once it has settled.
-//   startup_time PROGRAM REFERENCE [runs]
+// Start-up to the first complete frame on screen, for a program against its
+// yardsticks, started in turn, round after round, on the same X display
+// ($DISPLAY). A frame is complete when the window's area on screen equals
+// the picture the program shows once settled; all of them place their
+// window at the same spot. Also reads each one's resident memory once it
+// has settled.
+//   startup_time [--runs N] [--area X,Y,WIDTH,HEIGHT] PROGRAM NAME=YARDSTICK...
+// prints program_ms and program_rss_kib, and for each yardstick NAME_ms,
+// NAME_rss_kib, NAME_ratio (program's median over the yardstick's) and
+// NAME_ratio_range (lowest and highest ratio of the runs of one round).
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -25,11 +29,14 @@ extern char** environ;
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int kX = 258, kY = 173, kWidth = 636, kHeight = 361;
+// The screen area watched; the race window's unless told.
+struct Area {
+  int x = 258, y = 173, width = 636, height = 361;
+};
 
 class Screen {
  public:
-  Screen() : c_(xcb_connect(nullptr, nullptr)) {
+  explicit Screen(Area area) : c_(xcb_connect(nullptr, nullptr)), area_(area) {
     if (xcb_connection_has_error(c_)) {
       std::fprintf(stderr, "startup_time: cannot open the display\n");
       std::exit(2);
@@ -39,7 +46,9 @@ class Screen {
   ~Screen() { xcb_disconnect(c_); }
   std::vector<std::uint8_t> Grab() {
     xcb_get_image_cookie_t cookie =
-        xcb_get_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, root_, kX, kY, kWidth, kHeight, ~0u);
+        xcb_get_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, root_, static_cast<std::int16_t>(area_.x),
+                      static_cast<std::int16_t>(area_.y), static_cast<std::uint16_t>(area_.width),
+                      static_cast<std::uint16_t>(area_.height), ~0u);
     xcb_get_image_reply_t* reply = xcb_get_image_reply(c_, cookie, nullptr);
     std::vector<std::uint8_t> pixels;
     if (reply) {
@@ -52,6 +61,7 @@ class Screen {
 
  private:
   xcb_connection_t* c_;
+  Area area_;
   xcb_window_t root_;
 };
 
@@ -87,7 +97,7 @@ long ResidentKiB(pid_t pid) {
 }
 
 struct Program {
-  std::string path;
+  std::string name, path;
   std::vector<std::uint8_t> settled;
   long rssKiB = 0;
   std::vector<double> ms;
@@ -103,10 +113,24 @@ void WaitGone(Screen& screen, const std::vector<Program*>& all) {
   }
 }
 
-void Settle(Screen& screen, Program& p) {
+// Starts the program and takes its picture once the area watched has shown
+// something other than `empty` and stayed the same for a while.
+void Settle(Screen& screen, Program& p, const std::vector<std::uint8_t>& empty) {
   const pid_t pid = Start(p.path);
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-  p.settled = screen.Grab();
+  const auto deadline = Clock::now() + std::chrono::seconds(20);
+  auto stableSince = Clock::now();
+  std::vector<std::uint8_t> last;
+  while (Clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::vector<std::uint8_t> now = screen.Grab();
+    if (now != last || now == empty) {
+      last = std::move(now);
+      stableSince = Clock::now();
+    } else if (Clock::now() - stableSince >= std::chrono::milliseconds(1000)) {
+      break;
+    }
+  }
+  p.settled = last;
   p.rssKiB = ResidentKiB(pid);
   Stop(pid);
 }
@@ -131,27 +155,47 @@ double Median(std::vector<double> v) {
   return v.empty() ? 0 : v[v.size() / 2];
 }
 
+int Usage() {
+  std::fprintf(stderr, "usage: startup_time [--runs N] [--area X,Y,WIDTH,HEIGHT] PROGRAM NAME=YARDSTICK...\n");
+  return 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3) {
-    std::fprintf(stderr, "usage: startup_time PROGRAM REFERENCE [runs]\n");
-    return 2;
+  int runs = 15;
+  Area area;
+  std::vector<Program> programs;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--runs" && i + 1 < argc) {
+      runs = std::max(1, std::atoi(argv[++i]));
+    } else if (arg == "--area" && i + 1 < argc) {
+      if (std::sscanf(argv[++i], "%d,%d,%d,%d", &area.x, &area.y, &area.width, &area.height) != 4) return Usage();
+    } else if (programs.empty()) {
+      programs.emplace_back().path = arg;
+      programs.back().name = "program";
+    } else {
+      const auto eq = arg.find('=');
+      if (eq == std::string::npos || eq == 0) return Usage();
+      programs.emplace_back().name = arg.substr(0, eq);
+      programs.back().path = arg.substr(eq + 1);
+    }
   }
-  const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 15;
-  Screen screen;
-  Program program, reference;
-  program.path = argv[1];
-  reference.path = argv[2];
-  const std::vector<Program*> all{&program, &reference};
+  if (programs.size() < 2) return Usage();
+  Screen screen(area);
+  std::vector<Program*> all;
+  for (Program& p : programs) all.push_back(&p);
+  const std::vector<std::uint8_t> empty = screen.Grab();
   for (Program* p : all) {
     WaitGone(screen, all);
-    Settle(screen, *p);
+    Settle(screen, *p, empty);
   }
-  if (program.settled == reference.settled) {
-    std::fprintf(stderr, "startup_time: both programs show the same picture; nothing to tell apart\n");
-    return 2;
-  }
+  for (Program* p : all)
+    if (p->settled == empty) {
+      std::fprintf(stderr, "startup_time: %s shows nothing in the area watched\n", p->path.c_str());
+      return 2;
+    }
   for (int i = 0; i < runs; ++i)
     for (Program* p : all) {
       WaitGone(screen, all);
@@ -162,8 +206,20 @@ int main(int argc, char** argv) {
       }
       p->ms.push_back(ms);
     }
-  const double a = Median(program.ms), b = Median(reference.ms);
-  std::printf("startup_time runs=%d program_ms=%.1f reference_ms=%.1f ratio=%.3f program_rss_kib=%ld reference_rss_kib=%ld\n",
-              runs, a, b, a / b, program.rssKiB, reference.rssKiB);
+  const Program& program = programs.front();
+  const double a = Median(program.ms);
+  std::printf("startup_time runs=%d program_ms=%.1f program_rss_kib=%ld", runs, a, program.rssKiB);
+  for (std::size_t k = 1; k < programs.size(); ++k) {
+    const Program& y = programs[k];
+    double lo = 1e9, hi = 0;
+    for (int i = 0; i < runs; ++i) {
+      const double r = program.ms[static_cast<std::size_t>(i)] / y.ms[static_cast<std::size_t>(i)];
+      lo = std::min(lo, r), hi = std::max(hi, r);
+    }
+    const char* n = y.name.c_str();
+    std::printf(" %s_ms=%.1f %s_rss_kib=%ld %s_ratio=%.3f %s_ratio_range=%.2f-%.2f", n, Median(y.ms), n, y.rssKiB, n,
+                a / Median(y.ms), n, lo, hi);
+  }
+  std::printf("\n");
   return 0;
 }

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Runs the benchmarks and whole-program timings, prints each figure as a
-# ratio measured in this run next to its goal, PASS or FAIL. Not a test:
+# ratio measured in this run against its yardstick (the 20 ms pause, the
+# 100 ms period, each window's plain Qt peer, a bare window as the floor)
+# next to its goal, PASS or FAIL, then the start-up phase tables. Not a test:
 # the exit code is 0 unless something could not run.
 #   scripts/bench.sh            Linux (Qt on Xvfb), and Win32 under i386 Wine when it builds and runs
 #   BENCH_WINE=0 scripts/bench.sh   Linux only
@@ -13,8 +15,10 @@ build=$bench_build
 win32_build=$bench_win32_build
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_BENCHMARKS=ON >/dev/null
-cmake --build "$build" -j "$jobs" --target Tandrel bench_race_frame bench_flower_tick race_wall race_steps garden_ticks \
-  memory_probe_race memory_probe_garden bare_window startup_time >/dev/null
+cmake --build "$build" -j "$jobs" --target Tandrel Omvira bench_race_frame bench_flower_tick race_wall race_steps garden_ticks \
+  memory_probe_race memory_probe_garden bare_window bare_garden_window startup_time startup_phases \
+  race_peer garden_peer peer_race_steps peer_race_wall bench_peer_flower_tick \
+  startup_phases_race startup_phases_garden peer_startup_phases_race peer_startup_phases_garden >/dev/null
 
 # Measured on a display of our own unless told which.
 unset DISPLAY
@@ -28,7 +32,8 @@ mkdir -p "$logs"
 # Runs a bench program, its stderr to a log; prints its last line of output.
 run() {
   local name=$1; shift
-  "$@" 2>"$logs/$name.err" | tr -d '\r' | tail -n 1 || echo "$name failed (exit ${PIPESTATUS[0]}), see $logs/$name.err" >&2
+  "$@" 2>"$logs/$name.err" | tr -d '\r' | tee "$logs/$name.out" | tail -n 1 ||
+    echo "$name failed (exit ${PIPESTATUS[0]}), see $logs/$name.err" >&2
 }
 
 rows=()
@@ -53,42 +58,74 @@ drawing=$(median_ms "$csv" BM_RaceFrameDrawingOnly)
 row "race frame, median (Qt/Xvfb)" "$frame ms = $(calc "$frame / 20 * 100")% of 20 ms" "<= 0.5 ms" "$(is "$frame <= 0.5")"
 row "  of which drawing without repaint" "$drawing ms" "-" -
 
-echo "== flower tick (Qt)"
+echo "== flower tick (Qt), and the plain Qt peer's"
 csv=$("$b/bench_flower_tick" --benchmark_format=csv 2>"$logs/flower_tick.err")
 tick=$(median_ms "$csv" BM_FlowerTick)
 painted=$(median_ms "$csv" BM_FlowerTickPainted)
+csv=$("$b/bench_peer_flower_tick" --benchmark_format=csv 2>"$logs/peer_flower_tick.err")
+peer_tick=$(median_ms "$csv" BM_PeerFlowerTick)
+peer_painted=$(median_ms "$csv" BM_PeerFlowerTickPainted)
 row "flower tick, 8 discs, median (Qt)" "$tick ms = $(calc "$tick / 100 * 100")% of 100 ms" "< 0.2 ms" "$(is "$tick < 0.2")"
-row "  tick and its paint, median" "$painted ms = $(calc "$painted / 100 * 100")% of 100 ms" "-" -
+row "  / the peer's tick" "$(calc "$tick / $peer_tick") ($peer_tick ms)" "-" -
+row "  tick and its paint / the peer's" "$(calc "$painted / $peer_painted") ($painted / $peer_painted ms)" "<= 1" "$(is "$painted <= $peer_painted")"
 
 echo "== whole races (Qt)"
 line=$(run race_wall "$b/race_wall" 5)
 r=$(field ratio "$line")
 row "race wall / (steps x 20 ms), 5 races (Qt)" "$r" "<= 1.03" "$(is "$r <= 1.03")"
 
+line=$(run peer_race_wall "$b/peer_race_wall" 5)
+pr=$(field ratio "$line")
+row "  the peer's race wall / (steps x 20 ms)" "$pr" "-" -
+
 line=$(run race_steps "$b/race_steps" 500)
+peer_line=$(run peer_race_steps "$b/peer_race_steps" 500)
 row "  per step beyond 20 ms, mean (Qt)" "$(field overhead_ms "$line") ms" "-" -
 row "    drawing / pause overshoot / repaint" "$(field drawing_ms "$line") / $(field pause_overshoot_ms "$line") / $(field repaint_ms "$line") ms" "-" -
+row "    the peer's, mean" "$(field overhead_ms "$peer_line") ms: $(field drawing_ms "$peer_line") / $(field pause_overshoot_ms "$peer_line") / $(field repaint_ms "$peer_line")" "-" -
+# The medians set against each other: a late wake-up of the pause, which
+# the load of the machine decides, moves the means of both.
+line=$(grep medians: "$logs/race_steps.out"); peer_line=$(grep medians: "$logs/peer_race_steps.out")
+over=$(field overhead_ms "$line"); peer_over=$(field overhead_ms "$peer_line")
+row "  per step beyond 20 ms, median / the peer's" "$(calc "$over / $peer_over") ($over / $peer_over ms)" "<= 0.5" "$(is "$over <= 0.5 * $peer_over")"
 
 echo "== flower timer for 10 s (Qt)"
 line=$(run garden_ticks "$b/garden_ticks" 10000)
 t=$(field ticks "$line")
 row "flower ticks in 10 s (Qt)" "$t" "100 +- 1" "$(is "$t >= 99 && $t <= 101")"
 
-echo "== start-up against a bare Qt window"
-line=$(run startup_time "$b/startup_time" "$build/Tandrel" "$b/bare_window" 15)
-r=$(field ratio "$line")
-prog_rss=$(field program_rss_kib "$line"); bare_rss=$(field reference_rss_kib "$line")
-row "start-up to first complete frame / bare" "$r ($(field program_ms "$line") / $(field reference_ms "$line") ms)" "<= 1.2" "$(is "$r <= 1.2")"
-d=$(calc "($prog_rss - $bare_rss) / 1024")
-row "RSS after start-up - bare (Tandrel)" "$d MiB ($prog_rss / $bare_rss KiB)" "<= 5 MiB" "$(is "$d <= 5")"
+# Start-up and resident memory of a program against its peer and its floor,
+# started in turn; then its phases against the peer's.
+startup() {
+  local name=$1 program=$2 peer=$3 floor=$4 area=$5 line r
+  line=$(run "startup_$name" "$b/startup_time" --runs "${BENCH_STARTUP_RUNS:-15}" --area "$area" "$program" \
+    peer="$peer" floor="$floor")
+  r=$(field peer_ratio "$line")
+  row "start-up to first frame / peer ($name)" "$r ($(field program_ms "$line") / $(field peer_ms "$line") ms)" "<= 1" "$(is "$r <= 1")"
+  row "  runs' ratios / peer, lowest-highest" "$(field peer_ratio_range "$line")" "-" -
+  row "  / bare window" "$(field floor_ratio "$line") ($(field floor_ms "$line") ms)" "-" -
+  local prog_rss peer_rss floor_rss d
+  prog_rss=$(field program_rss_kib "$line"); peer_rss=$(field peer_rss_kib "$line"); floor_rss=$(field floor_rss_kib "$line")
+  d=$(calc "($prog_rss - $peer_rss) / 1024")
+  row "RSS after start-up - peer ($name)" "$d MiB ($prog_rss / $peer_rss KiB)" "<= 1 MiB" "$(is "$d <= 1")"
+  row "  - bare window" "$(calc "($prog_rss - $floor_rss) / 1024") MiB ($floor_rss KiB)" "-" -
+  eval "${name}_peer_rss=$peer_rss"
+  "$b/startup_phases" "$b/startup_phases_$name" "$b/peer_startup_phases_$name" "${BENCH_PHASE_RUNS:-15}" \
+    >"$logs/phases_$name.txt" 2>&1 || echo "startup_phases $name failed, see $logs/phases_$name.txt" >&2
+}
+
+echo "== start-up against the plain Qt peers and bare windows"
+startup race "$build/Tandrel" "$b/race_peer" "$b/bare_window" 258,173,636,361
+startup garden "$build/Omvira" "$b/garden_peer" "$b/bare_garden_window" 302,190,731,629
 
 echo "== memory over long runs"
 for probe in "race 1000" "garden 10000"; do
   set -- $probe
   line=$(run "memory_$1" "$b/memory_probe_$1" "$2")
   end=$(field end_kib "$line"); growth=$(field growth_after_warmup_kib "$line")
-  d=$(calc "($end - $bare_rss) / 1024")
-  row "RSS after $2 $([ "$1" = race ] && echo races || echo ticks) - bare" "$d MiB ($end KiB)" "<= 5 MiB" "$(is "$d <= 5")"
+  peer_rss=$(eval echo "\$${1}_peer_rss")
+  d=$(calc "($end - $peer_rss) / 1024")
+  row "RSS after $2 $([ "$1" = race ] && echo races || echo ticks) - peer at start-up" "$d MiB ($end KiB)" "-" -
   row "  growth after warm-up" "$growth KiB" "flat (<= 1 MiB)" "$(is "$growth <= 1024")"
 done
 
@@ -120,3 +157,8 @@ fi
 echo
 printf '%-44s %-34s %-22s %s\n' "figure" "measured" "goal" ""
 printf '%s\n' "${rows[@]}"
+for name in race garden; do
+  echo
+  echo "start-up phases, $name window against its peer ($logs/phases_$name.txt):"
+  cat "$logs/phases_$name.txt" 2>/dev/null || true
+done

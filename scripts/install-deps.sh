@@ -12,7 +12,7 @@ packages=(
   zlib1g-dev
   xvfb xauth xdotool x11-utils x11-apps imagemagick fonts-dejavu-core
   wine wine32 wine64                                  # wine32 runs only where the kernel executes 32-bit programs
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
 )
 
 if [ "$(id -u)" != 0 ]; then

@@ -20,6 +20,12 @@ start_xvfb
 wine_prefixes_used+=("$(wine_prefix "$host_build" win32)" "$(wine_prefix "$host_build" win64)")
 
 ctest --test-dir "$host_build" --output-on-failure -j "$jobs"
+# Say plainly what this machine could not run, and why.
+status=0
+reason=$(wine_can_run win32 2>&1) || status=$?
+if [ "$status" = "$skip_status" ]; then
+  echo "test: the wine32 tests were skipped: ${reason#SKIPPED: }"
+fi
 
 if [ -n "${SANITIZERS:-}" ]; then
   cmake -S "$root" -B "$asan_build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DENABLE_SANITIZERS=ON -DBUILD_BENCHMARKS=OFF

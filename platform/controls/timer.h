@@ -20,7 +20,7 @@ class TTimer : public TComponent, private ws::TimerSink {
   std::uint32_t Interval() const { return interval_; }
   void SetInterval(std::uint32_t value);
   TNotifyEvent OnTimer;
-  // The designer's position of the non-visual component: placement nothing.
+  // Where the form designer placed this non-visual component; nothing uses it.
   std::int32_t DesignLeft() const { return designLeft_; }
   std::int32_t DesignTop() const { return designTop_; }
   // Whether a system timer is running now.

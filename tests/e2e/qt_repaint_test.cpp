@@ -117,8 +117,10 @@ struct Step {
   std::function<void(ws::DrawingSurface&)> draw;
 };
 
-TEST_F(QtRepaint, ScreenShowsEachPictureWithoutTheEventLoop) {
-  const Step steps[] = {
+// The changes each test brings to the screen, of the kinds a repaint or a
+// paint could miss.
+std::vector<Step> Changes() {
+  return {
       {"a small box in the middle",
        [](ws::DrawingSurface& s) {
          s.Rectangle({60, 30, 80, 50}, 0, 0x0000FF);
@@ -140,16 +142,44 @@ TEST_F(QtRepaint, ScreenShowsEachPictureWithoutTheEventLoop) {
          s.Ellipse({2, 2, 32, 32}, 0, 0xFF0000);
          s.Line(150, 0, 150, kHeight, 0);
        }},
+      {"a disc partly outside",
+       [](ws::DrawingSurface& s) {
+         s.Ellipse({kWidth - 20, -25, kWidth + 40, 35}, 0x00FFFF, 0x00FFFF);
+       }},
+      {"a slanted line across",
+       [](ws::DrawingSurface& s) {
+         s.Line(-10, kHeight + 5, kWidth + 10, -5, 0xFF00FF);
+       }},
       {"everything",
        [](ws::DrawingSurface& s) {
          s.FillRect({0, 0, kWidth, kHeight}, 0x808080);
        }},
       {"text", [](ws::DrawingSurface& s) { s.DrawString(5, 5, u"Remíza", 0, true, 0xFFFFFF); }},
+      {"text without its cell", [](ws::DrawingSurface& s) { s.DrawString(90, 50, u"Vyhráva", 0xFFFFFF, false, 0); }},
   };
+}
+
+TEST_F(QtRepaint, ScreenShowsEachPictureWithoutTheEventLoop) {
   ASSERT_TRUE(ScreenShowsPicture("before the first step"));
-  for (const Step& step : steps) {
+  for (const Step& step : Changes()) {
     step.draw(*surface_);
     backend_->Repaint(image_);
+    Sync();
+    EXPECT_TRUE(ScreenShowsPicture(step.what));
+  }
+}
+
+// Invalidate leaves the change to the event loop's next paint, which must
+// bring all of it.
+TEST_F(QtRepaint, ScreenShowsEachPictureAfterThePaintItWasMarkedFor) {
+  ASSERT_TRUE(ScreenShowsPicture("before the first step"));
+  for (const Step& step : Changes()) {
+    step.draw(*surface_);
+    backend_->Invalidate(image_);
+    for (int i = 0; i < 5; ++i) {
+      backend_->ProcessMessages();
+      std::this_thread::sleep_for(10ms);
+    }
     Sync();
     EXPECT_TRUE(ScreenShowsPicture(step.what));
   }

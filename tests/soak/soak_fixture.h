@@ -49,9 +49,10 @@ class Soak : public ::testing::Test {
     EXPECT_LE(after.heap, before.heap + kHeapTolerance)
         << "live heap grew by " << (static_cast<long long>(after.heap) - static_cast<long long>(before.heap))
         << " bytes over " << rounds - warmUp << " rounds";
-    if (soak::ResidentSetMeaningful())
+    if (soak::ResidentSetMeaningful()) {
       EXPECT_LE(after.rssKiB, before.rssKiB + kResidentToleranceKiB)
           << "resident set went from " << before.rssKiB << " to " << after.rssKiB << " KiB";
+    }
     EXPECT_TRUE(errors.empty()) << errors.front();
   }
 

@@ -58,15 +58,24 @@ void QtSurface::Rectangle(const Rect& r, Color pen, Color brush) {
 void QtSurface::Ellipse(const Rect& r, Color pen, Color brush) {
   if (EllipseRows(r).Empty()) return;
   const QRgb penRgb = ToRgb(pen), brushRgb = ToRgb(brush);
-  const i64 y0 = std::max<i64>(r.Top, 0), y1 = std::min<i64>(r.Bottom, Height());
+  const i64 width = Width(), y0 = std::max<i64>(r.Top, 0), y1 = std::min<i64>(r.Bottom, Height());
+  if (y0 >= y1) return;
+  QRgb* const bits = reinterpret_cast<QRgb*>(image_.bits());
+  const i64 stride = image_.bytesPerLine() / 4;
+  // Columns l..r-1 of one row, clipped; straight on the bits, as a row has
+  // three runs and a flower some four hundred rows.
+  const auto run = [&](QRgb* line, i64 l, i64 r, QRgb rgb) {
+    l = std::max<i64>(l, 0), r = std::min(r, width);
+    if (l < r) std::fill(line + l, line + r, rgb);
+  };
   ForEachEllipseRow(r, y0, y1, [&](const EllipseRow& row) {
-    const i64 y = row.y;
+    QRgb* const line = bits + row.y * stride;
     if (row.inside.Empty()) {
-      Fill(row.whole.l, y, row.whole.r + 1, y + 1, penRgb);
+      run(line, row.whole.l, row.whole.r + 1, penRgb);
     } else {
-      Fill(row.whole.l, y, row.inside.l, y + 1, penRgb);
-      Fill(row.inside.l, y, row.inside.r + 1, y + 1, brushRgb);
-      Fill(row.inside.r + 1, y, row.whole.r + 1, y + 1, penRgb);
+      run(line, row.whole.l, row.inside.l, penRgb);
+      run(line, row.inside.l, row.inside.r + 1, brushRgb);
+      run(line, row.inside.r + 1, row.whole.r + 1, penRgb);
     }
   });
 }
