@@ -35,14 +35,30 @@ QWidget* TopLevel(const std::string& caption) {
 ws::Color ThemeColour(ws::SystemColor c) {
   QPalette::ColorRole role = QPalette::Button;
   switch (c) {
-    case ws::SystemColor::ButtonFace: role = QPalette::Button; break;
-    case ws::SystemColor::ButtonText: role = QPalette::ButtonText; break;
-    case ws::SystemColor::ButtonShadow: role = QPalette::Dark; break;
-    case ws::SystemColor::ButtonHighlight: role = QPalette::Light; break;
-    case ws::SystemColor::Window: role = QPalette::Base; break;
-    case ws::SystemColor::WindowText: role = QPalette::WindowText; break;
-    case ws::SystemColor::Highlight: role = QPalette::Highlight; break;
-    case ws::SystemColor::HighlightText: role = QPalette::HighlightedText; break;
+    case ws::SystemColor::ButtonFace:
+      role = QPalette::Button;
+      break;
+    case ws::SystemColor::ButtonText:
+      role = QPalette::ButtonText;
+      break;
+    case ws::SystemColor::ButtonShadow:
+      role = QPalette::Dark;
+      break;
+    case ws::SystemColor::ButtonHighlight:
+      role = QPalette::Light;
+      break;
+    case ws::SystemColor::Window:
+      role = QPalette::Base;
+      break;
+    case ws::SystemColor::WindowText:
+      role = QPalette::WindowText;
+      break;
+    case ws::SystemColor::Highlight:
+      role = QPalette::Highlight;
+      break;
+    case ws::SystemColor::HighlightText:
+      role = QPalette::HighlightedText;
+      break;
   }
   Backend();
   const QColor q = QApplication::palette().color(role);
@@ -67,8 +83,8 @@ std::string FocusedCaption() {
 }
 
 void Press(Key k) {
-  const Qt::Key key = k == Key::Tab     ? Qt::Key_Tab
-                      : k == Key::Space ? Qt::Key_Space
+  const Qt::Key key = k == Key::Tab      ? Qt::Key_Tab
+                      : k == Key::Space  ? Qt::Key_Space
                       : k == Key::Return ? Qt::Key_Return
                                          : Qt::Key_Enter;
   if (QWidget* w = QApplication::focusWidget()) QTest::keyClick(w, key);

@@ -146,9 +146,8 @@ TEST(Surface, ClearingRectangleOfTheRaceCoversTheWholeBitmapInTheBrush) {
 // 1-pixel outline around the brush, nothing smoothed.
 const Rect kEllipseBoxes[] = {
     {60, 35, 90, 65},  // a wheel of the race: centre (75, 50), radius 15
-    {2, 2, 3, 3},      {2, 2, 4, 4},     {4, 1, 5, 40},   {4, 1, 6, 40},   {3, 5, 60, 12},
-    {10, 10, 21, 30},  {-20, -20, 20, 20}, {5, 5, 35, 25}, {0, 0, 40, 30}, {10, 0, 40, 30},
-    {2, 3, 32, 33},
+    {2, 2, 3, 3},       {2, 2, 4, 4},   {4, 1, 5, 40},  {4, 1, 6, 40},   {3, 5, 60, 12}, {10, 10, 21, 30},
+    {-20, -20, 20, 20}, {5, 5, 35, 25}, {0, 0, 40, 30}, {10, 0, 40, 30}, {2, 3, 32, 33},
 };
 
 class SurfaceEllipse : public ::testing::TestWithParam<Rect> {};
@@ -231,7 +230,10 @@ TEST(Surface, EllipseFarLargerThanTheBitmapIsClipped) {
       {{INT_MIN / 2, INT_MIN / 2, INT_MAX / 2, INT_MAX / 2}, [](int, int) { return kBrush; }},
       {{-100000, -100000, 100000, 100000}, [](int, int) { return kBrush; }},
       // The top of a very wide ellipse crosses the surface as a straight edge on row 10.
-      {{-(1 << 20), 10, 1 << 20, 1 << 21}, [](int, int y) { return y < 10 ? kBlack : y == 10 ? kPen : kBrush; }},
+      {{-(1 << 20), 10, 1 << 20, 1 << 21},
+       [](int, int y) { return y < 10    ? kBlack
+                               : y == 10 ? kPen
+                                         : kBrush; }},
       {{INT_MIN, INT_MIN, INT_MIN + 10, INT_MIN + 10}, [](int, int) { return kBlack; }},
       {{INT_MAX - 10, 0, INT_MAX, 10}, [](int, int) { return kBlack; }},
       {{INT_MIN, 0, -1, 30}, [](int, int) { return kBlack; }},
@@ -252,10 +254,11 @@ TEST(Surface, ClippingAtTheEdgesEqualsCuttingOutOfALargerPicture) {
     Op op;
     Rect r;
   } figures[] = {
-      {Op::Ellipse, {-20, -20, 30, 25}},     {Op::Ellipse, {30, 10, 70, 50}},   {Op::Ellipse, {-30, -30, 100, 100}},
-      {Op::Ellipse, {-20, -15, 40, 45}},     {Op::Rectangle, {-5, 10, 20, 50}}, {Op::Rectangle, {-90, -90, 130, 120}},
-      {Op::Line, {-20, -7, 60, 33}},         {Op::Line, {35, -10, 5, 40}},      {Op::Line, {-50, 29, 90, 28}},
-      {Op::FillRect, {-3, -3, 10, 10}},
+      {Op::Ellipse, {-20, -20, 30, 25}},   {Op::Ellipse, {30, 10, 70, 50}},
+      {Op::Ellipse, {-30, -30, 100, 100}}, {Op::Ellipse, {-20, -15, 40, 45}},
+      {Op::Rectangle, {-5, 10, 20, 50}},   {Op::Rectangle, {-90, -90, 130, 120}},
+      {Op::Line, {-20, -7, 60, 33}},       {Op::Line, {35, -10, 5, 40}},
+      {Op::Line, {-50, 29, 90, 28}},       {Op::FillRect, {-3, -3, 10, 10}},
   };
   constexpr int kOff = 100;
   for (const auto& f : figures) {
@@ -264,10 +267,18 @@ TEST(Surface, ClippingAtTheEdgesEqualsCuttingOutOfALargerPicture) {
     const auto draw = [&](ws::DrawingSurface& s, int o) {
       const Rect r{f.r.Left + o, f.r.Top + o, f.r.Right + o, f.r.Bottom + o};
       switch (f.op) {
-        case Op::Ellipse: s.Ellipse(r, kPen, kBrush); break;
-        case Op::Rectangle: s.Rectangle(r, kPen, kBrush); break;
-        case Op::FillRect: s.FillRect(r, kBrush); break;
-        case Op::Line: s.Line(r.Left, r.Top, r.Right, r.Bottom, kPen); break;
+        case Op::Ellipse:
+          s.Ellipse(r, kPen, kBrush);
+          break;
+        case Op::Rectangle:
+          s.Rectangle(r, kPen, kBrush);
+          break;
+        case Op::FillRect:
+          s.FillRect(r, kBrush);
+          break;
+        case Op::Line:
+          s.Line(r.Left, r.Top, r.Right, r.Bottom, kPen);
+          break;
       }
     };
     draw(*small, 0);
@@ -287,9 +298,9 @@ struct LineCase {
 };
 
 const LineCase kLines[] = {
-    {2, 3, 20, 3},  {20, 3, 2, 3},    {5, 1, 5, 25},       {5, 25, 5, 1},   {1, 1, 25, 25},
-    {25, 1, 1, 25}, {2, 4, 37, 13},   {37, 13, 2, 4},      {3, 2, 11, 28},  {11, 28, 3, 2},
-    {7, 7, 8, 7},   {-5, 10, 50, 10}, {10, -100, 10, 100}, {20, -1, 20, 1000}, {10, 10, 0, 0},
+    {2, 3, 20, 3},    {20, 3, 2, 3},      {5, 1, 5, 25},       {5, 25, 5, 1},      {1, 1, 25, 25},
+    {25, 1, 1, 25},   {2, 4, 37, 13},     {37, 13, 2, 4},      {3, 2, 11, 28},     {11, 28, 3, 2},
+    {7, 7, 8, 7},     {-5, 10, 50, 10},   {10, -100, 10, 100}, {20, -1, 20, 1000}, {10, 10, 0, 0},
     {-5, -5, 10, 10}, {45, -1, 45, 1000}, {3, 3, 3, 3},
 };
 
@@ -348,7 +359,8 @@ TEST(Surface, LinesWithExtremeEndsAreClipped) {
       {"row 3 backwards", INT_MAX, 3, INT_MIN, 3, [](int, int y) { return y == 3; }},
       {"column 3", 3, INT_MIN, 3, INT_MAX, [](int x, int) { return x == 3; }},
       {"diagonal", INT_MIN, INT_MIN, INT_MAX, INT_MAX, [](int x, int y) { return x == y; }},
-      {"rising diagonal", INT_MIN / 2, INT_MIN / 2, INT_MAX / 2, INT_MAX / 2, [](int x, int y) { return x == y; }},
+      {"rising diagonal", INT_MIN / 2, INT_MIN / 2, INT_MAX / 2, INT_MAX / 2,
+       [](int x, int y) { return x == y; }},
       {"falling diagonal", -(1 << 20), 29 + (1 << 20), 1 << 20, 29 - (1 << 20),
        [](int x, int y) { return y == 29 - x; }},
       // A third of a pixel down each step: y is x / 3 rounded, never a tie.
@@ -408,8 +420,13 @@ TEST(Surface, TextFillsItsCellWhenOpaqueAndDrawsGlyphsInTheFontColour) {
 
 TEST(Surface, TextFarOffTheBitmapChangesNothing) {
   auto s = Surface();
-  for (auto [x, y] : {std::pair{INT_MIN, INT_MIN}, {INT_MAX, INT_MAX}, {INT_MAX, 0}, {0, INT_MIN}, {-1000, 5},
-                      {-1000000, 2}, {2, INT_MAX}})
+  for (auto [x, y] : {std::pair{INT_MIN, INT_MIN},
+                      {INT_MAX, INT_MAX},
+                      {INT_MAX, 0},
+                      {0, INT_MIN},
+                      {-1000, 5},
+                      {-1000000, 2},
+                      {2, INT_MAX}})
     s->DrawString(x, y, u"\u0160tart", kPen, true, kBrush);
   ExpectPixels(
       *s, [](int, int) { return kBlack; }, "text off the bitmap");

@@ -1,8 +1,7 @@
 // What only the Win32 back end has: GDI objects given back, window styles
 // and messages of user32, and the icons it picks by the system's metrics.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <cstdint>
 #include <string>

@@ -30,7 +30,8 @@ std::wstring Wide(const std::string& utf8) {
 }
 
 std::string Utf8(const std::wstring& w) {
-  const int n = ::WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
+  const int n =
+      ::WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
   std::string s(static_cast<size_t>(n), '\0');
   ::WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), s.data(), n, nullptr, nullptr);
   return s;
@@ -43,14 +44,30 @@ HWND TopLevel(const std::string& caption) { return ::FindWindowW(nullptr, Wide(c
 ws::Color ThemeColour(ws::SystemColor c) {
   int index = COLOR_BTNFACE;
   switch (c) {
-    case ws::SystemColor::ButtonFace: index = COLOR_BTNFACE; break;
-    case ws::SystemColor::ButtonText: index = COLOR_BTNTEXT; break;
-    case ws::SystemColor::ButtonShadow: index = COLOR_BTNSHADOW; break;
-    case ws::SystemColor::ButtonHighlight: index = COLOR_BTNHIGHLIGHT; break;
-    case ws::SystemColor::Window: index = COLOR_WINDOW; break;
-    case ws::SystemColor::WindowText: index = COLOR_WINDOWTEXT; break;
-    case ws::SystemColor::Highlight: index = COLOR_HIGHLIGHT; break;
-    case ws::SystemColor::HighlightText: index = COLOR_HIGHLIGHTTEXT; break;
+    case ws::SystemColor::ButtonFace:
+      index = COLOR_BTNFACE;
+      break;
+    case ws::SystemColor::ButtonText:
+      index = COLOR_BTNTEXT;
+      break;
+    case ws::SystemColor::ButtonShadow:
+      index = COLOR_BTNSHADOW;
+      break;
+    case ws::SystemColor::ButtonHighlight:
+      index = COLOR_BTNHIGHLIGHT;
+      break;
+    case ws::SystemColor::Window:
+      index = COLOR_WINDOW;
+      break;
+    case ws::SystemColor::WindowText:
+      index = COLOR_WINDOWTEXT;
+      break;
+    case ws::SystemColor::Highlight:
+      index = COLOR_HIGHLIGHT;
+      break;
+    case ws::SystemColor::HighlightText:
+      index = COLOR_HIGHLIGHTTEXT;
+      break;
   }
   return static_cast<ws::Color>(::GetSysColor(index));
 }

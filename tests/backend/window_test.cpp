@@ -30,8 +30,8 @@ class Windows : public ::testing::Test {
 TEST_F(Windows, FormPlacesItsOuterCornerAndHasTheExactClientSize) {
   for (const designed::MainWindow& design : {designed::kRace, designed::kGarden}) {
     CountingForm sink;
-    ws::Window* form =
-        w.CreateForm({design.Left, design.Top, design.ClientWidth, design.ClientHeight, "Form1 geometry"}, &sink);
+    ws::Window* form = w.CreateForm(
+        {design.Left, design.Top, design.ClientWidth, design.ClientHeight, "Form1 geometry"}, &sink);
     ws::WindowInfo info = w.GetWindowInfo(form);
     EXPECT_FALSE(info.Visible);
     EXPECT_EQ(info.Caption, "Form1 geometry");
@@ -148,7 +148,8 @@ TEST_F(Windows, ButtonsTakeFocusInTabOrderAndClickFromTheKeyboard) {
   window_system::Press(Key::Space);
   EXPECT_EQ(stop.clicks, 1);
   window_system::Press(Key::Tab);
-  EXPECT_EQ(window_system::FocusedCaption(), "\xC5\xA0tart") << "Tab does not wrap round, or took the passive button";
+  EXPECT_EQ(window_system::FocusedCaption(), "\xC5\xA0tart")
+      << "Tab does not wrap round, or took the passive button";
   ASSERT_TRUE(window_system::ClickButton("Form1 keys", "Passive"));
   EXPECT_EQ(passive.clicks, 1);
   EXPECT_EQ(start.clicks, 3);

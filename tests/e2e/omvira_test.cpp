@@ -28,20 +28,26 @@ struct ButtonPlace {
   const char* caption;
   designed::Box box;
 };
-constexpr ButtonPlace kStart{"\xC5\xA0tart", designed::kGardenButtons[0]}, kStop{"Stop", designed::kGardenButtons[1]},
-    kReset{"Reset", designed::kGardenButtons[2]};
+constexpr ButtonPlace kStart{"\xC5\xA0tart", designed::kGardenButtons[0]},
+    kStop{"Stop", designed::kGardenButtons[1]}, kReset{"Reset", designed::kGardenButtons[2]};
 
 class Omvira : public e2e::ProgramWindow {
  protected:
   void SetUp() override {
-    Launch("Omvira", kDesign, [](const Image& client) { return client.At(kImageX + 300, kImageY + 300) == kPaleGreen; });
+    Launch("Omvira", kDesign,
+           [](const Image& client) { return client.At(kImageX + 300, kImageY + 300) == kPaleGreen; });
   }
 
-  Image Garden() const { return ClientPart({kImageX, kImageY, kImageX + kImageWidth, kImageY + kImageHeight}); }
-  static int NotGreen(const Image& img) {
-    return CountPixels(img, {0, 0, img.Width(), img.Height()}, [](std::uint32_t p) { return p != kPaleGreen; });
+  Image Garden() const {
+    return ClientPart({kImageX, kImageY, kImageX + kImageWidth, kImageY + kImageHeight});
   }
-  void Press(const ButtonPlace& b) const { ClickClient(b.box.Left + b.box.Width / 2, b.box.Top + b.box.Height / 2); }
+  static int NotGreen(const Image& img) {
+    return CountPixels(img, {0, 0, img.Width(), img.Height()},
+                       [](std::uint32_t p) { return p != kPaleGreen; });
+  }
+  void Press(const ButtonPlace& b) const {
+    ClickClient(b.box.Left + b.box.Width / 2, b.box.Top + b.box.Height / 2);
+  }
   // Waits until the garden has stopped changing; what it shows then.
   Image SteadyGarden() const {
     Image before;
@@ -66,7 +72,8 @@ TEST_F(Omvira, OpensOnAnEmptyPaleGreenGarden) {
   EXPECT_NE(face, kPaleGreen);
   for (int y = 0; y < kDesign.ClientHeight; ++y)
     for (int x = 0; x < kDesign.ClientWidth; ++x) {
-      const bool garden = x >= kImageX && x < kImageX + kImageWidth && y >= kImageY && y < kImageY + kImageHeight;
+      const bool garden =
+          x >= kImageX && x < kImageX + kImageWidth && y >= kImageY && y < kImageY + kImageHeight;
       bool button = false;
       for (const designed::Box& b : designed::kGardenButtons)
         button = button || (x >= b.Left && x < b.Right() && y >= b.Top && y < b.Bottom());
@@ -142,8 +149,9 @@ TEST_F(Omvira, FlowersGrowUntilStopAndResetClears) {
   ASSERT_TRUE(WaitUntil([&] { return (grown = NotGreen(Garden())) > 40000; }, 60s))
       << "the garden does not grow; " << grown << " pixels changed";
   // Yellow centres among them.
-  EXPECT_GT(CountPixels(Garden(), {0, 0, kImageWidth, kImageHeight}, [](std::uint32_t p) { return p == kYellow; }),
-            1000);
+  EXPECT_GT(
+      CountPixels(Garden(), {0, 0, kImageWidth, kImageHeight}, [](std::uint32_t p) { return p == kYellow; }),
+      1000);
   Press(kStop);
   const Image stopped = SteadyGarden();  // a tick that was due when Stop came
   std::this_thread::sleep_for(1s);

@@ -54,7 +54,8 @@ void ProgramWindow::Launch(const std::string& program, const designed::MainWindo
       20s))
       << "the window never got its client size " << design.ClientWidth << " x " << design.ClientHeight;
   geometry_ = *testsupport::GetGeometry(window_);
-  ASSERT_TRUE(testsupport::WaitUntil([&] { return painted(Client()); }, 20s)) << "the window was never painted";
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return painted(Client()); }, 20s))
+      << "the window was never painted";
   Image last = Client();
   testsupport::WaitUntil(
       [&] {
@@ -75,7 +76,8 @@ Image ProgramWindow::Client() const {
 }
 
 Image ProgramWindow::ClientPart(const Box& b) const {
-  return testsupport::GrabScreen({geometry_.X + b.Left, geometry_.Y + b.Top, b.Right - b.Left, b.Bottom - b.Top});
+  return testsupport::GrabScreen(
+      {geometry_.X + b.Left, geometry_.Y + b.Top, b.Right - b.Left, b.Bottom - b.Top});
 }
 
 void ProgramWindow::ClickClient(int x, int y) const { testsupport::Click(geometry_.X + x, geometry_.Y + y); }
@@ -106,7 +108,8 @@ void ProgramWindow::CloseAndExpectExitCodeZero(std::chrono::milliseconds timeout
 
 void ProgramWindow::Save(const Image& image, const std::string& what) const {
   const std::string path = std::string(::testing::TempDir()) + "/" +
-                           ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" + what + ".ppm";
+                           ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" + what +
+                           ".ppm";
   image.SavePpm(path);
   std::printf("picture saved to %s\n", path.c_str());
 }

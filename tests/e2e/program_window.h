@@ -43,7 +43,8 @@ struct Box {
   bool Contains(int x, int y) const { return x >= Left && x < Right && y >= Top && y < Bottom; }
 };
 
-int CountPixels(const testsupport::Image& image, const Box& b, const std::function<bool(std::uint32_t)>& test);
+int CountPixels(const testsupport::Image& image, const Box& b,
+                const std::function<bool(std::uint32_t)>& test);
 
 class ProgramWindow : public ::testing::Test {
  protected:

@@ -212,12 +212,14 @@ TEST_F(Tandrel, SecondClickDuringARaceRunsASecondRaceAfterIt) {
   ClickStart();
   ClickStart();
   // The first race runs to its end (the leading cart near the finish line)...
-  ASSERT_TRUE(WaitUntil([&] { return ACartBeyond(250); }, 30s, 10ms)) << "the first race never neared the finish";
+  ASSERT_TRUE(WaitUntil([&] { return ACartBeyond(250); }, 30s, 10ms))
+      << "the first race never neared the finish";
   // ...then the queued click starts the second from the start line. Whether
   // the first result reached the screen before that depends on which the
   // loop takes first, the paint or the click; neither is promised.
   ASSERT_TRUE(WaitUntil([&] { return CartsNearTheStart(); }, 10s, 5ms)) << "no second race";
-  EXPECT_TRUE(WaitUntil([&] { return TextIn(DrawingArea()); }, 30s, 20ms)) << "the second race gave no result";
+  EXPECT_TRUE(WaitUntil([&] { return TextIn(DrawingArea()); }, 30s, 20ms))
+      << "the second race gave no result";
 }
 
 TEST_F(Tandrel, ClosingDuringARaceEndsTheProgramOnceTheRaceIsOver) {
@@ -251,7 +253,8 @@ TEST_F(Tandrel, AnAreaUncoveredDuringARaceShowsTheRaceAgain) {
   const bool uncovered = WaitUntil(
       [&] {
         img = DrawingArea();
-        return CountPixels(img, {0, 0, kImageWidth, kImageHeight}, [](std::uint32_t p) { return p == kGreen; }) == 0;
+        return CountPixels(img, {0, 0, kImageWidth, kImageHeight},
+                           [](std::uint32_t p) { return p == kGreen; }) == 0;
       },
       20s, 5ms);
   ASSERT_TRUE(uncovered) << "what lay over the drawing area is still there";
@@ -265,7 +268,8 @@ TEST_F(Tandrel, AnAreaUncoveredDuringARaceShowsTheRaceAgain) {
 TEST(NativeTandrelWithoutDisplay, ExitsWith217AndSaysWhy) {
   std::string display;
   for (int n = 1999; n < 2100 && display.empty(); ++n)
-    if (access(("/tmp/.X11-unix/X" + std::to_string(n)).c_str(), F_OK) != 0) display = ":" + std::to_string(n);
+    if (access(("/tmp/.X11-unix/X" + std::to_string(n)).c_str(), F_OK) != 0)
+      display = ":" + std::to_string(n);
   Process p = Process::Start(TANDREL_PATH, {}, {"DISPLAY=" + display, "QT_QPA_PLATFORM", "WAYLAND_DISPLAY"});
   const ExitStatus status = p.Wait(20s);
   EXPECT_TRUE(status.Exited) << status.Describe();
