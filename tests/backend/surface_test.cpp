@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <ostream>
@@ -30,8 +31,9 @@ constexpr int kW = 40, kH = 30;
 std::unique_ptr<ws::DrawingSurface> Surface(int w = kW, int h = kH) { return Backend().CreateSurface(w, h); }
 
 std::string Str(const Rect& r) {
-  return "(" + std::to_string(r.Left) + ", " + std::to_string(r.Top) + ", " + std::to_string(r.Right) + ", " +
-         std::to_string(r.Bottom) + ")";
+  char text[64];
+  std::snprintf(text, sizeof text, "(%d, %d, %d, %d)", r.Left, r.Top, r.Right, r.Bottom);
+  return text;
 }
 
 bool In(const Rect& r, int x, int y) { return x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom; }
@@ -39,13 +41,11 @@ bool In(const Rect& r, int x, int y) { return x >= r.Left && x < r.Right && y >=
 // Counts and names the first pixel that differs from the model.
 template <class Model>
 void ExpectPixels(const ws::DrawingSurface& s, Model model, const std::string& what) {
-  int wrong = 0;
-  std::string first;
+  int wrong = 0, firstX = 0, firstY = 0;
   for (int y = 0; y < s.Height(); ++y)
     for (int x = 0; x < s.Width(); ++x)
-      if (s.Pixel(x, y) != model(x, y) && wrong++ == 0)
-        first = "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
-  EXPECT_EQ(wrong, 0) << what << ": first wrong pixel at " << first;
+      if (s.Pixel(x, y) != model(x, y) && wrong++ == 0) firstX = x, firstY = y;
+  EXPECT_EQ(wrong, 0) << what << ": first wrong pixel at (" << firstX << ", " << firstY << ")";
 }
 
 TEST(Surface, StartsAllBlackAndReadsOutsideAsAllOnes) {
@@ -206,10 +206,11 @@ TEST_P(SurfaceEllipse, IsInscribedWithAOnePixelOutline) {
       if (at(x, y) == kPen) return true;
     return false;
   };
-  if (r.Top >= 0) EXPECT_TRUE(rowHas(r.Top)) << "top side";
-  if (r.Bottom <= s->Height()) EXPECT_TRUE(rowHas(r.Bottom - 1)) << "bottom side";
-  if (r.Left >= 0) EXPECT_TRUE(columnHas(r.Left)) << "left side";
-  if (r.Right <= s->Width()) EXPECT_TRUE(columnHas(r.Right - 1)) << "right side";
+  // (A side off the bitmap counts as touched.)
+  EXPECT_TRUE(r.Top < 0 || rowHas(r.Top)) << "top side";
+  EXPECT_TRUE(r.Bottom > s->Height() || rowHas(r.Bottom - 1)) << "bottom side";
+  EXPECT_TRUE(r.Left < 0 || columnHas(r.Left)) << "left side";
+  EXPECT_TRUE(r.Right > s->Width() || columnHas(r.Right - 1)) << "right side";
   // Round, not square: a box of some size leaves its corners out and has the brush at its centre.
   if (r.Right - r.Left >= 10 && r.Bottom - r.Top >= 10 && r.Left >= 0 && r.Top >= 0) {
     EXPECT_EQ(at(r.Left, r.Top), kBlack) << "top left corner";
@@ -404,8 +405,9 @@ TEST(Surface, TextFillsItsCellWhenOpaqueAndDrawsGlyphsInTheFontColour) {
       }
     EXPECT_GT(glyph, 20) << "glyph pixels in the font colour";
     EXPECT_EQ(outside, 0) << "pixels changed outside the text cell";
-    if (!window_system::kDifferences.glyphEdgesSmoothed)
+    if (!window_system::kDifferences.glyphEdgesSmoothed) {
       EXPECT_EQ(other, 0) << "colours other than brush, background and font in the cell";
+    }
     if (c.opaque) {
       EXPECT_EQ(white, 0) << "opaque text leaves the cell's background";
       EXPECT_GT(brush, glyph) << "opaque text cell not in the brush colour";

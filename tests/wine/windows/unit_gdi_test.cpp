@@ -49,7 +49,9 @@ TEST(TandrelUnit, TwentyRacesLeaveTheGdiObjectsAsTheyWere) {
     Form1->Button1Click(Form1);
     Application->ProcessMessages();
     EXPECT_EQ(ws::win32::GdiObjects().Live(), live) << "GDI objects grew in race " << race;
-    if (system) EXPECT_EQ(SystemGdiObjects(), system);
+    if (system) {
+      EXPECT_EQ(SystemGdiObjects(), system);
+    }
   }
   // Each race ended in a verdict at (55, 20) on white.
   EXPECT_GT(PixelsOtherThan(Form1->Image1->Canvas(), {55, 20, 255, 40}, clWhite), 20);
@@ -70,7 +72,9 @@ TEST(OmviraUnit, AThousandFlowerTicksLeaveTheGdiObjectsAsTheyWere) {
     if (tick % 50 == 0) {
       Application->ProcessMessages();
       EXPECT_EQ(ws::win32::GdiObjects().Live(), live) << "GDI objects grew by tick " << tick;
-      if (system) EXPECT_EQ(SystemGdiObjects(), system);
+      if (system) {
+        EXPECT_EQ(SystemGdiObjects(), system);
+      }
     }
   }
   EXPECT_GT(PixelsOtherThan(Form1->Image1->Canvas(), {0, 0, 607, 592}, clMoneyGreen), 1000);
