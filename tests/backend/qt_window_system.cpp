@@ -7,16 +7,6 @@
 
 #include "backend.h"
 
-ws::WidgetSet& Backend() {
-  // Never destroyed: QApplication is not to be torn down in static destruction.
-  static ws::WidgetSet* backend = [] {
-    auto w = ws::CreateWidgetSet();
-    w->Initialize("backend_tests");
-    return w.release();
-  }();
-  return *backend;
-}
-
 namespace window_system {
 
 // The back end turns antialiasing off and rasterises ellipses itself.

@@ -7,15 +7,6 @@
 #include "backend.h"
 #include "widgetset/win32/widget_set.h"
 
-ws::WidgetSet& Backend() {
-  static ws::WidgetSet* backend = [] {
-    auto w = ws::CreateWidgetSet();
-    w->Initialize("backend_tests");
-    return w.release();
-  }();
-  return *backend;
-}
-
 namespace window_system {
 
 const Differences kDifferences{true, false};
