@@ -6,6 +6,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev libgl-dev libxcb1-dev libfontconfig-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  googletest                                          # its sources, built for the Windows test programs
   g++-mingw-w64-i686 binutils-mingw-w64-i686          # the Windows programs, i386
   g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64      # and x86_64, for 64-bit Wine
   zlib1g-dev

@@ -1,5 +1,6 @@
 // The real Omvira on a real X server (Xvfb, no window manager), looked at
-// and driven from outside as a user would.
+// and driven from outside as a user would: the Linux program, or the
+// Windows executable under Wine (see program_window.h).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,73 +9,71 @@
 
 #include "../common/designed_windows.h"
 #include "pixel_check.h"
-#include "process.h"
-#include "x11.h"
+#include "program_window.h"
 
 using namespace std::chrono_literals;
 using namespace testsupport;
 
 namespace {
 
-constexpr int kLeft = designed::kGarden.Left, kTop = designed::kGarden.Top;
-constexpr int kClientWidth = designed::kGarden.ClientWidth, kClientHeight = designed::kGarden.ClientHeight;
-constexpr int kImageX = designed::kGarden.Image.Left, kImageY = designed::kGarden.Image.Top;
-constexpr int kImageWidth = designed::kGarden.Image.Width, kImageHeight = designed::kGarden.Image.Height;
+using e2e::Box;
+using e2e::CountPixels;
+
+constexpr designed::MainWindow kDesign = designed::kGarden;
+constexpr int kImageX = kDesign.Image.Left, kImageY = kDesign.Image.Top;
+constexpr int kImageWidth = kDesign.Image.Width, kImageHeight = kDesign.Image.Height;
 constexpr std::uint32_t kPaleGreen = 0xC0DCC0, kYellow = 0xFFFF00;
 
 struct ButtonPlace {
   const char* caption;
   designed::Box box;
 };
-constexpr ButtonPlace kStart{"\xC5\xA0tart", designed::kGardenButtons[0]}, kStop{"Stop", designed::kGardenButtons[1]},
-    kReset{"Reset", designed::kGardenButtons[2]};
+constexpr ButtonPlace kStart{"\xC5\xA0tart", designed::kGardenButtons[0]},
+    kStop{"Stop", designed::kGardenButtons[1]}, kReset{"Reset", designed::kGardenButtons[2]};
 
-class Omvira : public ::testing::Test {
+class Omvira : public e2e::ProgramWindow {
  protected:
   void SetUp() override {
-    const std::string problem = HoldDisplay();
-    ASSERT_TRUE(problem.empty()) << problem;
-    process_.emplace(Process::Start(OMVIRA_PATH, {}, {"QT_QPA_PLATFORM"}));
-    const auto id = WaitForWindow("Form1", 20s, process_->Pid());
-    ASSERT_TRUE(id) << "no visible window \"Form1\": " << process_->Stderr();
-    window_ = *id;
-    ASSERT_TRUE(WaitUntil([&] { return Garden().At(300, 300) == kPaleGreen; }, 10s)) << "never painted";
-  }
-  void TearDown() override {
-    if (process_) process_->Kill();
+    Launch("Omvira", kDesign,
+           [](const Image& client) { return client.At(kImageX + 300, kImageY + 300) == kPaleGreen; });
   }
 
-  Image Client() const { return GrabScreen({kLeft, kTop, kClientWidth, kClientHeight}); }
-  Image Garden() const { return GrabScreen({kLeft + kImageX, kTop + kImageY, kImageWidth, kImageHeight}); }
+  Image Garden() const {
+    return ClientPart({kImageX, kImageY, kImageX + kImageWidth, kImageY + kImageHeight});
+  }
   static int NotGreen(const Image& img) {
-    int n = 0;
-    for (int y = 0; y < img.Height(); ++y)
-      for (int x = 0; x < img.Width(); ++x) n += img.At(x, y) != kPaleGreen;
-    return n;
+    return CountPixels(img, {0, 0, img.Width(), img.Height()},
+                       [](std::uint32_t p) { return p != kPaleGreen; });
   }
-  static void Press(const ButtonPlace& b) {
-    Click(kLeft + b.box.Left + b.box.Width / 2, kTop + b.box.Top + b.box.Height / 2);
+  void Press(const ButtonPlace& b) const {
+    ClickClient(b.box.Left + b.box.Width / 2, b.box.Top + b.box.Height / 2);
   }
-
-  std::optional<Process> process_;
-  WindowId window_ = 0;
+  // Waits until the garden has stopped changing; what it shows then.
+  Image SteadyGarden() const {
+    Image before;
+    WaitUntil(
+        [&] {
+          before = Garden();
+          std::this_thread::sleep_for(500ms);
+          return Garden() == before;
+        },
+        30s);
+    return before;
+  }
 };
 
 TEST_F(Omvira, OpensOnAnEmptyPaleGreenGarden) {
-  const auto g = GetGeometry(window_);
-  ASSERT_TRUE(g);
-  EXPECT_EQ(g->X, kLeft);
-  EXPECT_EQ(g->Y, kTop);
-  EXPECT_EQ(g->Width, kClientWidth);
-  EXPECT_EQ(g->Height, kClientHeight);
+  ExpectPlacedAsDesigned();
   // No flower comes before "Štart".
   std::this_thread::sleep_for(300ms);
   const Image img = Client();
   PixelCheck check(img, "omvira_start");
   const std::uint32_t face = img.At(2, 2);
-  for (int y = 0; y < kClientHeight; ++y)
-    for (int x = 0; x < kClientWidth; ++x) {
-      const bool garden = x >= kImageX && x < kImageX + kImageWidth && y >= kImageY && y < kImageY + kImageHeight;
+  EXPECT_NE(face, kPaleGreen);
+  for (int y = 0; y < kDesign.ClientHeight; ++y)
+    for (int x = 0; x < kDesign.ClientWidth; ++x) {
+      const bool garden =
+          x >= kImageX && x < kImageX + kImageWidth && y >= kImageY && y < kImageY + kImageHeight;
       bool button = false;
       for (const designed::Box& b : designed::kGardenButtons)
         button = button || (x >= b.Left && x < b.Right() && y >= b.Top && y < b.Bottom());
@@ -83,8 +82,12 @@ TEST_F(Omvira, OpensOnAnEmptyPaleGreenGarden) {
       else if (!button)
         check.Expect(x, y, face, "form background");
     }
-  // Each button shows something (its face and caption) where the layout puts it.
+  // Each button shows a caption where the layout puts it: inside its edge,
+  // its face is not one flat colour.
   for (const ButtonPlace& b : {kStart, kStop, kReset}) {
+    const Box inside{b.box.Left + 4, b.box.Top + 4, b.box.Right() - 4, b.box.Bottom() - 4};
+    const std::uint32_t buttonFace = img.At(b.box.Left + 3, b.box.Top + 3);
+    EXPECT_GT(CountPixels(img, inside, [&](std::uint32_t p) { return p != buttonFace; }), 10) << b.caption;
     std::set<std::uint32_t> colours;
     for (int y = b.box.Top; y < b.box.Bottom(); ++y)
       for (int x = b.box.Left; x < b.box.Right(); ++x) colours.insert(img.At(x, y));
@@ -93,7 +96,7 @@ TEST_F(Omvira, OpensOnAnEmptyPaleGreenGarden) {
 }
 
 // Whether every flower pixel lies near the first flower, whose petals reach 70 px out.
-static bool OnlyTheFirstFlower(const Image& img) {
+bool OnlyTheFirstFlower(const Image& img) {
   for (int y = 0; y < img.Height(); ++y)
     for (int x = 0; x < img.Width(); ++x)
       if (img.At(x, y) != kPaleGreen && (x - 328) * (x - 328) + (y - 341) * (y - 341) > 72 * 72) return false;
@@ -111,13 +114,13 @@ TEST_F(Omvira, FirstFlowerIsSixPetalsAroundAYellowCentre) {
           img = Garden();
           return img.At(328, 341) == kYellow;
         },
-        10s, 5ms))
+        20s, 5ms))
         << "no flower";
     if (OnlyTheFirstFlower(img)) break;
     ASSERT_LT(attempt, 4) << "every grab came after the second flower";
     TearDown();
     SetUp();
-    if (HasFatalFailure()) return;
+    if (HasFatalFailure() || IsSkipped()) return;
   }
   PixelCheck check(img, "omvira_first_flower");
   // The centre disc of radius 30 at (328, 341).
@@ -142,39 +145,43 @@ TEST_F(Omvira, FirstFlowerIsSixPetalsAroundAYellowCentre) {
 
 TEST_F(Omvira, FlowersGrowUntilStopAndResetClears) {
   Press(kStart);
-  ASSERT_TRUE(WaitUntil([&] { return NotGreen(Garden()) > 40000; }, 20s)) << "the garden does not grow";
+  int grown = 0;
+  ASSERT_TRUE(WaitUntil([&] { return (grown = NotGreen(Garden())) > 40000; }, 60s))
+      << "the garden does not grow; " << grown << " pixels changed";
+  // Yellow centres among them.
+  EXPECT_GT(
+      CountPixels(Garden(), {0, 0, kImageWidth, kImageHeight}, [](std::uint32_t p) { return p == kYellow; }),
+      1000);
   Press(kStop);
-  std::this_thread::sleep_for(300ms);  // a tick that was due when Stop came
-  const Image stopped = Garden();
-  std::this_thread::sleep_for(500ms);
+  const Image stopped = SteadyGarden();  // a tick that was due when Stop came
+  std::this_thread::sleep_for(1s);
   EXPECT_TRUE(Garden() == stopped) << "the picture changes after Stop";
   Press(kStart);  // goes on over the old flowers
-  ASSERT_TRUE(WaitUntil([&] { return !(Garden() == stopped); }, 5s));
+  ASSERT_TRUE(WaitUntil([&] { return !(Garden() == stopped); }, 20s)) << "Start after Stop did nothing";
   Press(kReset);
-  ASSERT_TRUE(WaitUntil([&] { return NotGreen(Garden()) == 0; }, 5s)) << "Reset did not clear";
-  std::this_thread::sleep_for(500ms);
+  ASSERT_TRUE(WaitUntil([&] { return NotGreen(Garden()) == 0; }, 30s)) << "Reset did not clear";
+  std::this_thread::sleep_for(1s);
   EXPECT_EQ(NotGreen(Garden()), 0) << "a flower after Reset";
+  Press(kStart);
+  EXPECT_TRUE(WaitUntil([&] { return NotGreen(Garden()) > 0; }, 60s)) << "Start after Reset did nothing";
 }
 
 // The keyboard reaches the buttons in their tab order: Štart, Stop, Reset.
 TEST_F(Omvira, KeyboardWalksTheButtonsInTabOrder) {
   Focus(window_);
   PressKeys({"space"});  // the first button has the focus: Štart
-  ASSERT_TRUE(WaitUntil([&] { return NotGreen(Garden()) > 0; }, 10s)) << "space did not start";
+  ASSERT_TRUE(WaitUntil([&] { return NotGreen(Garden()) > 0; }, 20s)) << "space did not start";
   PressKeys({"Tab", "space"});  // Stop
-  std::this_thread::sleep_for(300ms);
-  const Image stopped = Garden();
+  const Image stopped = SteadyGarden();
   std::this_thread::sleep_for(400ms);
   EXPECT_TRUE(Garden() == stopped) << "Tab then space did not stop";
   PressKeys({"Tab", "space"});  // Reset
-  EXPECT_TRUE(WaitUntil([&] { return NotGreen(Garden()) == 0; }, 5s)) << "Tab then space did not reset";
+  EXPECT_TRUE(WaitUntil([&] { return NotGreen(Garden()) == 0; }, 20s)) << "Tab then space did not reset";
 }
 
 TEST_F(Omvira, CloseRequestEndsTheProgramWithExitCode0) {
   Press(kStart);
-  ASSERT_TRUE(SendCloseRequest(window_));
-  const ExitStatus status = process_->Wait(20s);
-  EXPECT_TRUE(status.Exited && status.Code == 0) << status.Describe() << "\n" << process_->Stderr();
+  CloseAndExpectExitCodeZero();
 }
 
 }  // namespace

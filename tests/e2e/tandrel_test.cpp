@@ -1,5 +1,6 @@
-// The real Tandrel on a real X server (Xvfb, no window manager: the frame is
-// the client area), looked at and driven from outside as a user would.
+// The real Tandrel on a real X server (Xvfb, no window manager), looked at
+// and driven from outside as a user would: the Linux program, or the
+// Windows executable under Wine (see program_window.h).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -9,69 +10,71 @@
 
 #include "../common/designed_windows.h"
 #include "pixel_check.h"
-#include "process.h"
-#include "x11.h"
+#include "program_window.h"
 
 using namespace std::chrono_literals;
 using namespace testsupport;
 
 namespace {
 
-constexpr int kLeft = designed::kRace.Left, kTop = designed::kRace.Top;
-constexpr int kClientWidth = designed::kRace.ClientWidth, kClientHeight = designed::kRace.ClientHeight;
+using e2e::Box;
+using e2e::CountPixels;
+
+constexpr designed::MainWindow kDesign = designed::kRace;
 // The drawing area in client coordinates, and its size.
-constexpr int kImageX = designed::kRace.Image.Left, kImageY = designed::kRace.Image.Top;
-constexpr int kImageWidth = designed::kRace.Image.Width, kImageHeight = designed::kRace.Image.Height;
+constexpr int kImageX = kDesign.Image.Left, kImageY = kDesign.Image.Top;
+constexpr int kImageWidth = kDesign.Image.Width, kImageHeight = kDesign.Image.Height;
+constexpr Box kDrawingArea{kImageX, kImageY, kImageX + kImageWidth, kImageY + kImageHeight};
 // The middle of the "Štart" button.
 constexpr int kStartX = designed::kRaceButton.Left + designed::kRaceButton.Width / 2;
 constexpr int kStartY = designed::kRaceButton.Top + designed::kRaceButton.Height / 2;
 
 constexpr std::uint32_t kWhite = 0xFFFFFF, kBlack = 0x000000, kRed = 0xFF0000, kBlue = 0x0000FF;
 
-std::string TandrelPath() { return TANDREL_PATH; }
+// Where the result text comes, in the drawing area: above the carts, where nothing else is drawn.
+constexpr Box kVerdict{51, 18, 400, 35};
+bool Dark(std::uint32_t p) { return ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) < 200; }
+bool TextIn(const Image& area) { return CountPixels(area, kVerdict, Dark) > 20; }
 
-// Tandrel as started from a desktop: on $DISPLAY, through xcb.
-class Tandrel : public ::testing::Test {
+// The boards' rear ends, from their first red pixel on the board rows; -1 when none.
+int Board(const Image& area, int b) {
+  for (int x = 0; x < kImageWidth; ++x)
+    if (area.At(x, b - 5) == kRed) return x - 1;
+  return -1;
+}
+
+class Tandrel : public e2e::ProgramWindow {
  protected:
   void SetUp() override {
-    const std::string problem = HoldDisplay();
-    ASSERT_TRUE(problem.empty()) << problem;
-    process_.emplace(Process::Start(TandrelPath(), {}, {"QT_QPA_PLATFORM"}));
-    const auto id = WaitForWindow("Form1", 20s, process_->Pid());
-    ASSERT_TRUE(id) << "no visible window \"Form1\" appeared; the program: " << process_->Stderr();
-    window_ = *id;
     // Shown is not yet painted: wait for the white drawing area and the form around it.
-    const bool painted = WaitUntil(
-        [&] {
-          const Image client = Client();
-          return client.At(kImageX + 300, kImageY + 200) == kWhite && client.At(2, 2) != kBlack;
-        },
-        10s);
-    ASSERT_TRUE(painted) << "the window was never painted";
+    Launch("Tandrel", kDesign, [](const Image& client) {
+      return client.At(kImageX + 300, kImageY + 200) == kWhite && client.At(2, 2) != kBlack;
+    });
   }
-
-  void TearDown() override {
-    if (process_) process_->Kill();
+  Image DrawingArea() const { return ClientPart(kDrawingArea); }
+  void ClickStart() const { ClickClient(kStartX, kStartY); }
+  bool ACartBeyond(int x) const {
+    const Image img = DrawingArea();
+    return Board(img, 50) >= x || Board(img, 100) >= x;
   }
-
-  Image Client() const { return GrabScreen({kLeft, kTop, kClientWidth, kClientHeight}); }
-  Image DrawingArea() const {
-    return GrabScreen({kLeft + kImageX, kTop + kImageY, kImageWidth, kImageHeight});
+  bool CartsNearTheStart() const {
+    const Image img = DrawingArea();
+    const int upper = Board(img, 50), lower = Board(img, 100);
+    return upper >= 50 && upper < 150 && lower >= 50 && lower < 150;
   }
-
-  std::optional<Process> process_;
-  WindowId window_ = 0;
+  // Some frame with both carts part-way between the lines.
+  bool CartsPartWay() const {
+    const Image img = DrawingArea();
+    for (int b : {50, 100}) {
+      bool red = false;
+      for (int x = 160; x < 390 && !red; ++x) red = img.At(x, b - 5) == kRed;
+      if (!red || img.At(55, b - 5) == kRed) return false;
+    }
+    return true;
+  }
 };
 
-TEST_F(Tandrel, WindowHasItsPlaceSizeAndCaption) {
-  const auto g = GetGeometry(window_);
-  ASSERT_TRUE(g);
-  EXPECT_EQ(g->X, kLeft);
-  EXPECT_EQ(g->Y, kTop);
-  EXPECT_EQ(g->Width, kClientWidth);
-  EXPECT_EQ(g->Height, kClientHeight);
-  EXPECT_TRUE(g->Viewable);
-}
+TEST_F(Tandrel, WindowHasItsPlaceSizeAndCaption) { ExpectPlacedAsDesigned(); }
 
 TEST_F(Tandrel, ShowsTheStartScene) {
   const Image img = DrawingArea();
@@ -116,6 +119,10 @@ TEST_F(Tandrel, ShowsTheStartScene) {
       check.Expect(cx - 15, b + 14, kWhite, "outside the wheel, lower left");
       check.Expect(cx + 14, b + 14, kWhite, "outside the wheel, lower right");
       check.Expect(cx, b, kBlue, "wheel centre");
+      check.Expect(cx - 13, b, kBlue, "inside the wheel, left");
+      check.Expect(cx + 13, b, kBlue, "inside the wheel, right");
+      check.Expect(cx, b - 12, kBlue, "inside the wheel, top");
+      check.Expect(cx, b + 12, kBlue, "inside the wheel, bottom");
       for (int y = b - 15; y <= b + 14; ++y) {
         for (int x = cx - 15; x <= cx + 14; ++x) {
           if (img.At(x, y) != kBlue) continue;
@@ -139,8 +146,8 @@ TEST_F(Tandrel, FormBackgroundShowsBetweenAndBesideTheControls) {
   EXPECT_NE(face, kWhite);
   EXPECT_NE(face, kBlack);
   PixelCheck check(img, "form_background");
-  for (int y = 0; y < kClientHeight; ++y) {
-    for (int x = 0; x < kClientWidth; ++x) {
+  for (int y = 0; y < kDesign.ClientHeight; ++y) {
+    for (int x = 0; x < kDesign.ClientWidth; ++x) {
       const bool margin = x < 8 || y < 8 || x >= 632;
       const bool strip = y >= 274 && y <= 279;
       if (margin || strip) check.Expect(x, y, face, "form background");
@@ -148,11 +155,7 @@ TEST_F(Tandrel, FormBackgroundShowsBetweenAndBesideTheControls) {
   }
 }
 
-TEST_F(Tandrel, CloseRequestEndsTheProgramWithExitCode0) {
-  ASSERT_TRUE(SendCloseRequest(window_)) << "the window does not take WM_DELETE_WINDOW";
-  const ExitStatus status = process_->Wait(20s);
-  EXPECT_TRUE(status.Exited && status.Code == 0) << status.Describe() << "\n" << process_->Stderr();
-}
+TEST_F(Tandrel, CloseRequestEndsTheProgramWithExitCode0) { CloseAndExpectExitCodeZero(); }
 
 // How the user starts a race on the focused "Štart" button.
 struct RaceStart {
@@ -164,28 +167,23 @@ struct RaceStart {
 class TandrelRace : public Tandrel, public ::testing::WithParamInterface<RaceStart> {};
 
 TEST_P(TandrelRace, RunsARaceToTheResultText) {
+  ASSERT_FALSE(TextIn(DrawingArea())) << "text before the race";
   if (GetParam().keys.empty()) {
-    Click(kLeft + kStartX, kTop + kStartY);
+    ClickStart();
   } else {
     Focus(window_);
     PressKeys(GetParam().keys);
   }
-  // The result text comes above the carts, where nothing else is drawn.
-  const auto textShown = [&](const Image& img) {
-    for (int y = 18; y <= 34; ++y)
-      for (int x = 51; x < 400; ++x)
-        if (img.At(x, y) == kBlack) return true;
-    return false;
-  };
   Image img;
   const bool finished = WaitUntil(
       [&] {
         img = DrawingArea();
-        return textShown(img);
+        return TextIn(img);
       },
-      30s, 200ms);
+      60s, 200ms);
   ASSERT_TRUE(finished) << "no result text appeared";
-  // The carts have left the start: white where the boards stood, red further on.
+  // The last frame: the carts have left the start (white where the boards
+  // stood), and the winner's board reaches the finish line.
   PixelCheck check(img, std::string("race_") + GetParam().name);
   for (int b : {50, 100}) {
     for (int x = 51; x <= 59; ++x)
@@ -193,6 +191,12 @@ TEST_P(TandrelRace, RunsARaceToTheResultText) {
     bool red = false;
     for (int x = 150; x < 400 && !red; ++x) red = img.At(x, b - 5) == kRed;
     if (!red) check.Fail(150, b - 5, "no board on its row past the start");
+  }
+  if (img.At(350, 45) != kRed && img.At(350, 95) != kRed) check.Fail(350, 45, "no cart at the finish");
+  // Start and finish lines over the full height.
+  for (int y : {0, 60, 200, 265}) {
+    check.Expect(50, y, kBlack, "start line");
+    check.Expect(400, y, kBlack, "finish line");
   }
 }
 
@@ -204,63 +208,25 @@ INSTANTIATE_TEST_SUITE_P(Input, TandrelRace,
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The race runs inside the click: input that comes meanwhile waits for it.
-class TandrelQueue : public Tandrel {
- protected:
-  void ClickStart() { Click(kLeft + kStartX, kTop + kStartY); }
-  bool TextShown() const {
-    const Image img = DrawingArea();
-    for (int y = 18; y <= 34; ++y)
-      for (int x = 51; x < 400; ++x)
-        if (img.At(x, y) == kBlack) return true;
-    return false;
-  }
-  // The boards' rear ends, from their first red pixel on the board rows; -1 when none.
-  static int Board(const Image& img, int b) {
-    for (int x = 0; x < kImageWidth; ++x)
-      if (img.At(x, b - 5) == kRed) return x - 1;
-    return -1;
-  }
-  bool ACartBeyond(int x) const {
-    const Image img = DrawingArea();
-    return Board(img, 50) >= x || Board(img, 100) >= x;
-  }
-  bool CartsNearTheStart() const {
-    const Image img = DrawingArea();
-    const int upper = Board(img, 50), lower = Board(img, 100);
-    return upper >= 50 && upper < 150 && lower >= 50 && lower < 150;
-  }
-  // Some frame with both carts part-way between the lines.
-  bool CartsPartWay() const {
-    const Image img = DrawingArea();
-    for (int b : {50, 100}) {
-      bool red = false;
-      for (int x = 160; x < 390 && !red; ++x) red = img.At(x, b - 5) == kRed;
-      if (!red || img.At(55, b - 5) == kRed) return false;
-    }
-    return true;
-  }
-};
-
-TEST_F(TandrelQueue, SecondClickDuringARaceRunsASecondRaceAfterIt) {
+TEST_F(Tandrel, SecondClickDuringARaceRunsASecondRaceAfterIt) {
   ClickStart();
   ClickStart();
   // The first race runs to its end (the leading cart near the finish line)...
-  ASSERT_TRUE(WaitUntil([&] { return ACartBeyond(250); }, 20s, 10ms))
+  ASSERT_TRUE(WaitUntil([&] { return ACartBeyond(250); }, 30s, 10ms))
       << "the first race never neared the finish";
   // ...then the queued click starts the second from the start line. Whether
   // the first result reached the screen before that depends on which the
   // loop takes first, the paint or the click; neither is promised.
   ASSERT_TRUE(WaitUntil([&] { return CartsNearTheStart(); }, 10s, 5ms)) << "no second race";
-  EXPECT_TRUE(WaitUntil([&] { return TextShown(); }, 20s, 20ms)) << "the second race gave no result";
+  EXPECT_TRUE(WaitUntil([&] { return TextIn(DrawingArea()); }, 30s, 20ms))
+      << "the second race gave no result";
 }
 
-TEST_F(TandrelQueue, ClosingDuringARaceEndsTheProgramOnceTheRaceIsOver) {
+TEST_F(Tandrel, ClosingDuringARaceEndsTheProgramOnceTheRaceIsOver) {
   const auto clicked = std::chrono::steady_clock::now();
   ClickStart();
-  ASSERT_TRUE(WaitUntil([&] { return CartsPartWay(); }, 20s, 20ms));
-  ASSERT_TRUE(SendCloseRequest(window_));
-  const ExitStatus status = process_->Wait(30s);
-  EXPECT_TRUE(status.Exited && status.Code == 0) << status.Describe() << "\n" << process_->Stderr();
+  ASSERT_TRUE(WaitUntil([&] { return CartsPartWay(); }, 30s, 20ms));
+  CloseAndExpectExitCodeZero();
   // The shortest race sleeps 126 x 20 ms before the close is looked at.
   EXPECT_GE(std::chrono::steady_clock::now() - clicked, 2520ms);
 }
@@ -268,7 +234,7 @@ TEST_F(TandrelQueue, ClosingDuringARaceEndsTheProgramOnceTheRaceIsOver) {
 // Another window (a menu, a notification) lies over the drawing area for a
 // moment during a race and goes: the uncovered part shows the race again
 // within a step, not what lay over it until the race ends.
-TEST_F(TandrelQueue, AnAreaUncoveredDuringARaceShowsTheRaceAgain) {
+TEST_F(Tandrel, AnAreaUncoveredDuringARaceShowsTheRaceAgain) {
   constexpr std::uint32_t kGreen = 0x00FF00;  // in no frame of the race
   ClickStart();
   // Early in the race, so that most of it lies ahead.
@@ -277,39 +243,34 @@ TEST_F(TandrelQueue, AnAreaUncoveredDuringARaceShowsTheRaceAgain) {
         const Image img = DrawingArea();
         return Board(img, 50) > 50 && Board(img, 100) > 50;
       },
-      20s, 5ms));
+      30s, 5ms))
+      << "the race did not start";
   {
-    const CoveringWindow other({kLeft + kImageX + 150, kTop + kImageY + 30, 400, 200}, kGreen);
+    const CoveringWindow other({geometry_.X + kImageX + 150, geometry_.Y + kImageY + 30, 400, 200}, kGreen);
     std::this_thread::sleep_for(100ms);
   }
   Image img;
-  const auto green = [&] {
-    for (int y = 0; y < kImageHeight; ++y)
-      for (int x = 0; x < kImageWidth; ++x)
-        if (img.At(x, y) == kGreen) return true;
-    return false;
-  };
   const bool uncovered = WaitUntil(
       [&] {
         img = DrawingArea();
-        return !green();
+        return CountPixels(img, {0, 0, kImageWidth, kImageHeight},
+                           [](std::uint32_t p) { return p == kGreen; }) == 0;
       },
-      10s, 5ms);
+      20s, 5ms);
   ASSERT_TRUE(uncovered) << "what lay over the drawing area is still there";
-  bool text = false;
-  for (int y = 18; y <= 34 && !text; ++y)
-    for (int x = 51; x < 400 && !text; ++x) text = img.At(x, y) == kBlack;
-  EXPECT_FALSE(text) << "the uncovered part was shown again only once the race had ended";
+  EXPECT_EQ(CountPixels(img, kVerdict, [](std::uint32_t p) { return p == kBlack; }), 0)
+      << "the uncovered part was shown again only once the race had ended";
+  if (HasFailure()) Save(img, "uncovered");
 }
 
 // No X server to talk to: a clear message and the exit code of an unhandled
-// exception, not an abort.
-TEST(TandrelWithoutDisplay, ExitsWith217AndSaysWhy) {
+// exception, not an abort. (Under Wine, Wine itself meets the missing display.)
+TEST(NativeTandrelWithoutDisplay, ExitsWith217AndSaysWhy) {
   std::string display;
   for (int n = 1999; n < 2100 && display.empty(); ++n)
     if (access(("/tmp/.X11-unix/X" + std::to_string(n)).c_str(), F_OK) != 0)
       display = ":" + std::to_string(n);
-  Process p = Process::Start(TandrelPath(), {}, {"DISPLAY=" + display, "QT_QPA_PLATFORM", "WAYLAND_DISPLAY"});
+  Process p = Process::Start(TANDREL_PATH, {}, {"DISPLAY=" + display, "QT_QPA_PLATFORM", "WAYLAND_DISPLAY"});
   const ExitStatus status = p.Wait(20s);
   EXPECT_TRUE(status.Exited) << status.Describe();
   EXPECT_EQ(status.Code, 217);

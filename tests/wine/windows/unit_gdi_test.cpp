@@ -1,10 +1,12 @@
 // One deliverable's unit1 on the real Win32 back end, its handlers driven
 // directly: the GDI objects in use stay flat however long the program runs.
 // Built once per unit (both define TForm1 and Form1): RACE_UNIT or GARDEN_UNIT.
+#include <gtest/gtest.h>
+
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
-#include "check.h"
 #include "controls/application.h"
 #include "rtl/rtl.h"
 #include "startup.h"
@@ -36,7 +38,7 @@ int PixelsOtherThan(TCanvas* canvas, TRect r, TColor c) {
 }
 
 #if defined(RACE_UNIT)
-TEST_CASE("Tandrel: twenty races leave the GDI objects as they were") {
+TEST(TandrelUnit, TwentyRacesLeaveTheGdiObjectsAsTheyWere) {
   rtl::seams::SetSleepHook([](std::uint32_t) {});
   Program program;
   Form1->Button1Click(Form1);  // the first verdict makes the text font
@@ -46,18 +48,20 @@ TEST_CASE("Tandrel: twenty races leave the GDI objects as they were") {
   for (int race = 2; race <= 20; ++race) {
     Form1->Button1Click(Form1);
     Application->ProcessMessages();
-    CHECK_MSG(ws::win32::GdiObjects().Live() == live, "GDI objects grew in race " + std::to_string(race));
-    if (system) CHECK_EQ(SystemGdiObjects(), system);
+    EXPECT_EQ(ws::win32::GdiObjects().Live(), live) << "GDI objects grew in race " << race;
+    if (system) {
+      EXPECT_EQ(SystemGdiObjects(), system);
+    }
   }
   // Each race ended in a verdict at (55, 20) on white.
-  CHECK(PixelsOtherThan(Form1->Image1->Canvas(), {55, 20, 255, 40}, clWhite) > 20);
+  EXPECT_GT(PixelsOtherThan(Form1->Image1->Canvas(), {55, 20, 255, 40}, clWhite), 20);
   std::printf("GDI objects made by the back end: %lld, in use: %lld; system count: %lu\n",
               static_cast<long long>(ws::win32::GdiObjects().Created), static_cast<long long>(live),
               static_cast<unsigned long>(system));
   rtl::seams::SetSleepHook({});
 }
 #elif defined(GARDEN_UNIT)
-TEST_CASE("Omvira: a thousand flower ticks leave the GDI objects as they were") {
+TEST(OmviraUnit, AThousandFlowerTicksLeaveTheGdiObjectsAsTheyWere) {
   Program program;
   Form1->Timer1Timer(Form1->Timer1);
   Application->ProcessMessages();
@@ -67,22 +71,24 @@ TEST_CASE("Omvira: a thousand flower ticks leave the GDI objects as they were") 
     Form1->Timer1Timer(Form1->Timer1);
     if (tick % 50 == 0) {
       Application->ProcessMessages();
-      CHECK_MSG(ws::win32::GdiObjects().Live() == live, "GDI objects grew by tick " + std::to_string(tick));
-      if (system) CHECK_EQ(SystemGdiObjects(), system);
+      EXPECT_EQ(ws::win32::GdiObjects().Live(), live) << "GDI objects grew by tick " << tick;
+      if (system) {
+        EXPECT_EQ(SystemGdiObjects(), system);
+      }
     }
   }
-  CHECK(PixelsOtherThan(Form1->Image1->Canvas(), {0, 0, 607, 592}, clMoneyGreen) > 1000);
+  EXPECT_GT(PixelsOtherThan(Form1->Image1->Canvas(), {0, 0, 607, 592}, clMoneyGreen), 1000);
   // Start, Stop and Reset through their handlers, with the real timer.
   Form1->Button1Click(Form1->Button1);
-  CHECK(Form1->Timer1->Running());
+  EXPECT_TRUE(Form1->Timer1->Running());
   Form1->Button2Click(Form1->Button2);
-  CHECK(!Form1->Timer1->Running());
+  EXPECT_FALSE(Form1->Timer1->Running());
   Form1->Button1Click(Form1->Button1);
   Form1->Button3Click(Form1->Button3);
-  CHECK(!Form1->Timer1->Running());
+  EXPECT_FALSE(Form1->Timer1->Running());
   Application->ProcessMessages();
-  CHECK_EQ(PixelsOtherThan(Form1->Image1->Canvas(), {0, 0, 607, 592}, clMoneyGreen), 0);
-  CHECK_EQ(ws::win32::GdiObjects().Live(), live);
+  EXPECT_EQ(PixelsOtherThan(Form1->Image1->Canvas(), {0, 0, 607, 592}, clMoneyGreen), 0);
+  EXPECT_EQ(ws::win32::GdiObjects().Live(), live);
   std::printf("GDI objects made by the back end: %lld, in use: %lld; system count: %lu\n",
               static_cast<long long>(ws::win32::GdiObjects().Created), static_cast<long long>(live),
               static_cast<unsigned long>(system));
@@ -92,5 +98,3 @@ TEST_CASE("Omvira: a thousand flower ticks leave the GDI objects as they were") 
 #endif
 
 }  // namespace
-
-int main() { return check::RunAll(); }

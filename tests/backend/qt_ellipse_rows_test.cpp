@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "qt_backend.h"
+#include "backend.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ std::string Str(const Rect& r) {
 // Draws each box on a cleared surface and compares it with the reference;
 // names the first few boxes that differ.
 void ExpectSameAsReference(const std::vector<Rect>& boxes, int width, int height) {
-  auto s = QtBackend().CreateSurface(width, height);
+  auto s = Backend().CreateSurface(width, height);
   int differing = 0;
   for (const Rect& r : boxes) {
     s->FillRect({0, 0, width, height}, kBlack);
