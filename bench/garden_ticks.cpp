@@ -32,7 +32,8 @@ int main(int argc, char** argv) {
   }
   Application->Run();
   Application->WidgetSet().StopTimer(id);
-  const double ran = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  const double ran =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   std::printf("garden_ticks span_ms=%u ran_ms=%.1f ticks=%d interval_ms=%u\n", span, ran, ticks,
               static_cast<unsigned>(Form1->Timer1->Interval()));
   return 0;

@@ -32,17 +32,18 @@ int main(int argc, char** argv) {
     const auto start = std::chrono::steady_clock::now();
     Form1->Button1Click(Form1->Button1);
     Application->ProcessMessages();
-    const double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const double wall =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     const double sleeping = steps * 20.0;
     wallTotal += wall;
     sleepTotal += sleeping;
     ratios.push_back(wall / sleeping);
-    std::printf("race %d: %d steps, %.1f ms for %.0f ms of pauses, ratio %.4f\n", i + 1, steps, wall, sleeping,
-                wall / sleeping);
+    std::printf("race %d: %d steps, %.1f ms for %.0f ms of pauses, ratio %.4f\n", i + 1, steps, wall,
+                sleeping, wall / sleeping);
     std::fflush(stdout);
   }
   std::sort(ratios.begin(), ratios.end());
-  std::printf("race_wall races=%d wall_ms=%.1f sleep_ms=%.0f ratio=%.4f median_ratio=%.4f\n", races, wallTotal,
-              sleepTotal, wallTotal / sleepTotal, ratios[ratios.size() / 2]);
+  std::printf("race_wall races=%d wall_ms=%.1f sleep_ms=%.0f ratio=%.4f median_ratio=%.4f\n", races,
+              wallTotal, sleepTotal, wallTotal / sleepTotal, ratios[ratios.size() / 2]);
   return 0;
 }

@@ -156,7 +156,8 @@ double Median(std::vector<double> v) {
 }
 
 int Usage() {
-  std::fprintf(stderr, "usage: startup_time [--runs N] [--area X,Y,WIDTH,HEIGHT] PROGRAM NAME=YARDSTICK...\n");
+  std::fprintf(stderr,
+               "usage: startup_time [--runs N] [--area X,Y,WIDTH,HEIGHT] PROGRAM NAME=YARDSTICK...\n");
   return 2;
 }
 
@@ -171,7 +172,8 @@ int main(int argc, char** argv) {
     if (arg == "--runs" && i + 1 < argc) {
       runs = std::max(1, std::atoi(argv[++i]));
     } else if (arg == "--area" && i + 1 < argc) {
-      if (std::sscanf(argv[++i], "%d,%d,%d,%d", &area.x, &area.y, &area.width, &area.height) != 4) return Usage();
+      if (std::sscanf(argv[++i], "%d,%d,%d,%d", &area.x, &area.y, &area.width, &area.height) != 4)
+        return Usage();
     } else if (programs.empty()) {
       programs.emplace_back().path = arg;
       programs.back().name = "program";
@@ -217,8 +219,8 @@ int main(int argc, char** argv) {
       lo = std::min(lo, r), hi = std::max(hi, r);
     }
     const char* n = y.name.c_str();
-    std::printf(" %s_ms=%.1f %s_rss_kib=%ld %s_ratio=%.3f %s_ratio_range=%.2f-%.2f", n, Median(y.ms), n, y.rssKiB, n,
-                a / Median(y.ms), n, lo, hi);
+    std::printf(" %s_ms=%.1f %s_rss_kib=%ld %s_ratio=%.3f %s_ratio_range=%.2f-%.2f", n, Median(y.ms), n,
+                y.rssKiB, n, a / Median(y.ms), n, lo, hi);
   }
   std::printf("\n");
   return 0;

@@ -10,7 +10,7 @@ TForm1* Form1 = nullptr;
 
 namespace {
 
-constexpr std::int32_t kMargin = 50;          // least distance of a centre from each edge
+constexpr std::int32_t kMargin = 50;  // least distance of a centre from each edge
 constexpr std::int32_t kPetalDistance = 40;
 constexpr std::int32_t kDiscRadius = 30;
 constexpr std::int32_t kColourRange = 16581375;  // 255 * 255 * 255

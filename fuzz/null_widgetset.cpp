@@ -33,15 +33,21 @@ class NullWidgetSet final : public ws::WidgetSet {
   void Finalize() override {}
   void SetApplicationIcon(std::string_view) override {}
   ws::Window* CreateForm(const ws::FormParams&, ws::FormSink*) override { return &window_; }
-  ws::Window* CreateButton(ws::Window*, const ws::ControlParams&, ws::ButtonSink*) override { return &window_; }
+  ws::Window* CreateButton(ws::Window*, const ws::ControlParams&, ws::ButtonSink*) override {
+    return &window_;
+  }
   ws::Window* CreateImage(ws::Window*, const ws::ControlParams&, ws::ImageSink*) override { return &window_; }
   void DestroyWindow(ws::Window*) override {}
   void ShowWindow(ws::Window*) override {}
   void Invalidate(ws::Window*) override {}
   void Repaint(ws::Window*) override {}
   ws::WindowInfo GetWindowInfo(ws::Window*) override { return {}; }
-  std::unique_ptr<ws::DrawingSurface> GrabWindow(ws::Window*) override { return std::make_unique<NullSurface>(0, 0); }
-  std::unique_ptr<ws::DrawingSurface> CreateSurface(int w, int h) override { return std::make_unique<NullSurface>(w, h); }
+  std::unique_ptr<ws::DrawingSurface> GrabWindow(ws::Window*) override {
+    return std::make_unique<NullSurface>(0, 0);
+  }
+  std::unique_ptr<ws::DrawingSurface> CreateSurface(int w, int h) override {
+    return std::make_unique<NullSurface>(w, h);
+  }
   ws::TimerId StartTimer(unsigned, ws::TimerSink*) override { return ++lastTimer_; }
   void StopTimer(ws::TimerId) override {}
   void Run() override {}

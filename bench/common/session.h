@@ -2,8 +2,6 @@
 // on the build's real back end, for the benchmarks and probes.
 #pragma once
 
-#include "../../tests/support/resident_memory.h"
-
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "../../tests/support/resident_memory.h"
 #include "controls/application.h"
 #include "rtl/rtl.h"
 #include "startup.h"

@@ -38,7 +38,11 @@ void BM_PeerFlowerTickPainted(benchmark::State& state) {
     QApplication::processEvents();
   }
 }
-BENCHMARK(BM_PeerFlowerTickPainted)->Iterations(1)->Repetitions(2000)->ReportAggregatesOnly(true)->UseRealTime();
+BENCHMARK(BM_PeerFlowerTickPainted)
+    ->Iterations(1)
+    ->Repetitions(2000)
+    ->ReportAggregatesOnly(true)
+    ->UseRealTime();
 
 }  // namespace
 

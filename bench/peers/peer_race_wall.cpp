@@ -29,11 +29,11 @@ int main(int argc, char** argv) {
     wallTotal += wall;
     sleepTotal += sleeping;
     ratios.push_back(wall / sleeping);
-    std::printf("race %d: %d steps, %.1f ms for %.0f ms of pauses, ratio %.4f\n", i + 1, steps, wall, sleeping,
-                wall / sleeping);
+    std::printf("race %d: %d steps, %.1f ms for %.0f ms of pauses, ratio %.4f\n", i + 1, steps, wall,
+                sleeping, wall / sleeping);
     std::fflush(stdout);
   }
-  std::printf("peer_race_wall races=%d wall_ms=%.1f sleep_ms=%.0f ratio=%.4f median_ratio=%.4f\n", races, wallTotal,
-              sleepTotal, wallTotal / sleepTotal, bench::Median(ratios));
+  std::printf("peer_race_wall races=%d wall_ms=%.1f sleep_ms=%.0f ratio=%.4f median_ratio=%.4f\n", races,
+              wallTotal, sleepTotal, wallTotal / sleepTotal, bench::Median(ratios));
   return 0;
 }

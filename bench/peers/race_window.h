@@ -30,7 +30,10 @@ class PictureArea : public QWidget {
 
 class RaceWindow : public QWidget {
  public:
-  RaceWindow() : image_(624, 266, QImage::Format_RGB32), area_(image_, this), start_(QString::fromUtf8("Štart"), this) {
+  RaceWindow()
+      : image_(624, 266, QImage::Format_RGB32),
+        area_(image_, this),
+        start_(QString::fromUtf8("Štart"), this) {
     setWindowTitle("Form1");
     setGeometry(258, 173, 636, 361);
     area_.setGeometry(8, 8, 624, 266);

@@ -13,6 +13,5 @@ TComponentFactory FindComponentClass(const std::string& name);
 
 template <class C>
 void RegisterComponentClass() {
-  RegisterComponentClass(C::StaticClassName(),
-                         [](TComponent* owner) -> TComponent* { return new C(owner); });
+  RegisterComponentClass(C::StaticClassName(), [](TComponent* owner) -> TComponent* { return new C(owner); });
 }

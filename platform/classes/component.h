@@ -18,7 +18,7 @@ class TObject {
 using TNotifyEvent = std::function<void(TObject* Sender)>;
 
 enum TComponentStateFlag : std::uint32_t {
-  csLoading = 1u << 0,   // being read from layout data
+  csLoading = 1u << 0,  // being read from layout data
   csReading = 1u << 1,
   csDestroying = 1u << 2,
 };

@@ -83,8 +83,8 @@ std::uint8_t TReader::ReadByte() {
 
 std::string TReader::ReadBytes(size_t n, const char* what) {
   if (n > data_.size() - pos_)
-    Fail(std::string("unexpected end of stream in ") + what + " (" + std::to_string(n) +
-         " bytes wanted, " + std::to_string(data_.size() - pos_) + " left)");
+    Fail(std::string("unexpected end of stream in ") + what + " (" + std::to_string(n) + " bytes wanted, " +
+         std::to_string(data_.size() - pos_) + " left)");
   std::string s(data_.substr(pos_, n));
   pos_ += n;
   return s;
@@ -210,8 +210,7 @@ TValue TReader::ReadValueOfType(TValueType t) {
           if (!order.IsInteger()) Fail("collection item order must be an integer");
           item.Int = order.Int;
         }
-        if (ReadByte() != static_cast<std::uint8_t>(TValueType::vaList))
-          Fail("collection item expected");
+        if (ReadByte() != static_cast<std::uint8_t>(TValueType::vaList)) Fail("collection item expected");
         while (PeekByte() != 0) {
           TValue name;
           name.Type = TValueType::vaIdent;
@@ -304,8 +303,8 @@ void TReader::ReadChildren(TComponent* parent, TComponent* root) {
     if (const TPublishedInfo* info = root->Published()) {
       if (const TPublishedField* f = info->FindField(h.Name)) {
         if (!f->Assign(root, child))
-          Fail("field " + f->Name + " of " + root->ClassName() + " is a " + f->ClassName +
-               ", not a " + child->ClassName());
+          Fail("field " + f->Name + " of " + root->ClassName() + " is a " + f->ClassName + ", not a " +
+               child->ClassName());
       }
     }
     ReadProperties(child, root);
@@ -327,6 +326,7 @@ void TReader::ReadRootComponent(TComponent* root) {
   ReadProperties(root, root);
   ReadChildren(root, root);
   root->ClearState(csReading);
-  if (pos_ != data_.size()) Fail(std::to_string(data_.size() - pos_) + " bytes after the end of the root object");
+  if (pos_ != data_.size())
+    Fail(std::to_string(data_.size() - pos_) + " bytes after the end of the root object");
   for (TComponent* c : loaded_) c->Loaded();
 }

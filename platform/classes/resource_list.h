@@ -23,8 +23,7 @@ class TLResourceList {
  public:
   // Appends one entry whose value is the pieces joined in order; an empty
   // list of pieces adds nothing.
-  void Add(const std::string& Name, const std::string& ValueType,
-           const std::vector<std::string>& Values);
+  void Add(const std::string& Name, const std::string& ValueType, const std::vector<std::string>& Values);
   // The same for pieces of constant data that lasts the whole run, such as
   // the executable's own: pieces that lie back to back in memory already
   // are their join, so the entry takes those bytes as they stand.

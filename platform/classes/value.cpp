@@ -5,10 +5,10 @@
 
 const char* ValueTypeName(TValueType t) {
   static const char* const names[] = {
-      "end of list", "list",  "int8",    "int16",      "int32",  "extended", "string",
-      "identifier",  "false", "true",    "binary",     "set",    "long string", "nil",
-      "collection",  "single", "currency", "date",     "wide string", "int64",
-      "UTF-8 string", "Unicode string", "qword"};
+      "end of list", "list",       "int8",         "int16",          "int32",    "extended",
+      "string",      "identifier", "false",        "true",           "binary",   "set",
+      "long string", "nil",        "collection",   "single",         "currency", "date",
+      "wide string", "int64",      "UTF-8 string", "Unicode string", "qword"};
   const auto i = static_cast<unsigned>(t);
   return i < sizeof names / sizeof names[0] ? names[i] : "unknown";
 }

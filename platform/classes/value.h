@@ -7,10 +7,28 @@
 
 // The value type bytes of the stream format.
 enum class TValueType : std::uint8_t {
-  vaNull = 0, vaList = 1, vaInt8 = 2, vaInt16 = 3, vaInt32 = 4, vaExtended = 5,
-  vaString = 6, vaIdent = 7, vaFalse = 8, vaTrue = 9, vaBinary = 10, vaSet = 11,
-  vaLString = 12, vaNil = 13, vaCollection = 14, vaSingle = 15, vaCurrency = 16,
-  vaDate = 17, vaWString = 18, vaInt64 = 19, vaUTF8String = 20, vaUString = 21,
+  vaNull = 0,
+  vaList = 1,
+  vaInt8 = 2,
+  vaInt16 = 3,
+  vaInt32 = 4,
+  vaExtended = 5,
+  vaString = 6,
+  vaIdent = 7,
+  vaFalse = 8,
+  vaTrue = 9,
+  vaBinary = 10,
+  vaSet = 11,
+  vaLString = 12,
+  vaNil = 13,
+  vaCollection = 14,
+  vaSingle = 15,
+  vaCurrency = 16,
+  vaDate = 17,
+  vaWString = 18,
+  vaInt64 = 19,
+  vaUTF8String = 20,
+  vaUString = 21,
   vaQWord = 22,
 };
 
@@ -19,12 +37,12 @@ const char* ValueTypeName(TValueType t);
 class TValue {
  public:
   TValueType Type = TValueType::vaNull;
-  std::int64_t Int = 0;        // integers, and currency scaled by 10000
+  std::int64_t Int = 0;  // integers, and currency scaled by 10000
   std::uint64_t QWord = 0;
-  long double Float = 0;       // extended, single, date
-  std::string Text;            // strings (UTF-8), identifiers, binary data
+  long double Float = 0;  // extended, single, date
+  std::string Text;       // strings (UTF-8), identifiers, binary data
   std::vector<std::string> Set;
-  std::vector<TValue> List;    // list items
+  std::vector<TValue> List;  // list items
 
   bool IsInteger() const;
   bool IsString() const;

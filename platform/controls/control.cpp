@@ -61,18 +61,21 @@ void TControl::Repaint() {
 }
 
 std::int32_t TControl::IntegerValue(const std::string& name, const TValue& value) {
-  if (!value.IsInteger()) throw EReadError(name + " must be an integer, not a " + ValueTypeName(value.Type) + " value");
+  if (!value.IsInteger())
+    throw EReadError(name + " must be an integer, not a " + ValueTypeName(value.Type) + " value");
   if (value.Int < INT32_MIN || value.Int > INT32_MAX) throw EReadError(name + " is out of range");
   return static_cast<std::int32_t>(value.Int);
 }
 
 std::string TControl::StringValue(const std::string& name, const TValue& value) {
-  if (!value.IsString()) throw EReadError(name + " must be a string, not a " + ValueTypeName(value.Type) + " value");
+  if (!value.IsString())
+    throw EReadError(name + " must be a string, not a " + ValueTypeName(value.Type) + " value");
   return value.Text;
 }
 
 bool TControl::BooleanValue(const std::string& name, const TValue& value) {
-  if (!value.IsBoolean()) throw EReadError(name + " must be true or false, not a " + ValueTypeName(value.Type) + " value");
+  if (!value.IsBoolean())
+    throw EReadError(name + " must be true or false, not a " + ValueTypeName(value.Type) + " value");
   return value.AsBoolean();
 }
 

@@ -1,9 +1,9 @@
 #include "form.h"
 
 #include "../classes/exceptions.h"
-#include "../classes/resource_list.h"
 #include "../classes/published.h"
 #include "../classes/reader.h"
+#include "../classes/resource_list.h"
 #include "../classes/value.h"
 #include "application.h"
 

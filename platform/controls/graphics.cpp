@@ -104,10 +104,10 @@ namespace {
 // The number of images of an ICO file; throws for bytes that are none.
 int IconImageCount(std::string_view ico) {
   const auto u16 = [&](size_t at) {
-    return static_cast<int>(static_cast<unsigned char>(ico[at]) | (static_cast<unsigned char>(ico[at + 1]) << 8));
+    return static_cast<int>(static_cast<unsigned char>(ico[at]) |
+                            (static_cast<unsigned char>(ico[at + 1]) << 8));
   };
-  if (ico.size() < 6 || u16(0) != 0 || u16(2) != 1)
-    throw EInvalidGraphic("Not an icon file");
+  if (ico.size() < 6 || u16(0) != 0 || u16(2) != 1) throw EInvalidGraphic("Not an icon file");
   const int count = u16(4);
   if (count == 0 || ico.size() < 6 + 16 * static_cast<size_t>(count))
     throw EInvalidGraphic("Icon file directory is cut short");

@@ -46,11 +46,13 @@ void TTimer::Loaded() {
 
 bool TTimer::SetPropertyValue(const std::string& name, const TValue& value) {
   const auto integer = [&]() -> std::int64_t {
-    if (!value.IsInteger()) throw EReadError(name + " must be an integer, not a " + ValueTypeName(value.Type) + " value");
+    if (!value.IsInteger())
+      throw EReadError(name + " must be an integer, not a " + ValueTypeName(value.Type) + " value");
     return value.Int;
   };
   if (SameText(name, "Enabled")) {
-    if (!value.IsBoolean()) throw EReadError(name + " must be true or false, not a " + ValueTypeName(value.Type) + " value");
+    if (!value.IsBoolean())
+      throw EReadError(name + " must be true or false, not a " + ValueTypeName(value.Type) + " value");
     SetEnabled(value.AsBoolean());
   } else if (SameText(name, "Interval")) {
     const std::int64_t v = integer();

@@ -76,8 +76,7 @@ class DrawingSurface {
   virtual void Line(int x1, int y1, int x2, int y2, Color pen) = 0;
   // Text in the system's message font with the top left of its cell at (x, y).
   // When opaque is true the cell behind the glyphs is filled with brush.
-  virtual void DrawString(int x, int y, const std::u16string& text, Color font, bool opaque,
-                       Color brush) = 0;
+  virtual void DrawString(int x, int y, const std::u16string& text, Color font, bool opaque, Color brush) = 0;
   virtual Size TextExtent(const std::u16string& text) = 0;
 
   // Read back one pixel; outside the bitmap gives 0xFFFFFFFF.
@@ -123,15 +122,15 @@ struct WindowInfo {
 };
 
 struct FormParams {
-  int Left = 0, Top = 0;            // outer top-left corner on the screen
+  int Left = 0, Top = 0;  // outer top-left corner on the screen
   int ClientWidth = 0, ClientHeight = 0;
-  std::string Caption;              // UTF-8
+  std::string Caption;  // UTF-8
 };
 
 struct ControlParams {
   int Left = 0, Top = 0, Width = 0, Height = 0;  // in the parent's client area
-  std::string Caption;                             // UTF-8
-  int TabOrder = -1;                               // -1: takes no focus
+  std::string Caption;                           // UTF-8
+  int TabOrder = -1;                             // -1: takes no focus
 };
 
 using TimerId = std::uintptr_t;  // 0 means none

@@ -161,7 +161,7 @@ void ExpectIconShows(const std::string& ico, int size, const char* what) {
 
 TEST(QtApplicationIcon, ShowsTheApplicationIconFilesOwnPixels) {
   std::string ico;
-  for (const std::string& piece : resources::MainIconPieces()) ico += piece;
+  for (const std::string_view piece : resources::MainIconPieces()) ico += piece;
   Backend().SetApplicationIcon(ico);
   ExpectIconShows(ico, 32, "MAINICON");
   ExpectIconShows(ico, 16, "MAINICON");

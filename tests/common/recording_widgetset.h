@@ -83,7 +83,9 @@ class RecordingWidgetSet : public ws::WidgetSet {
     ApplicationIcons.emplace_back(ico);
     real_->SetApplicationIcon(ico);
   }
-  ws::Window* CreateForm(const ws::FormParams& p, ws::FormSink* s) override { return real_->CreateForm(p, s); }
+  ws::Window* CreateForm(const ws::FormParams& p, ws::FormSink* s) override {
+    return real_->CreateForm(p, s);
+  }
   ws::Window* CreateButton(ws::Window* parent, const ws::ControlParams& p, ws::ButtonSink* s) override {
     return real_->CreateButton(parent, p, s);
   }

@@ -8,9 +8,7 @@
 class StreamBuilder {
  public:
   StreamBuilder& Signature() { return Raw("TPF0"); }
-  StreamBuilder& Object(const std::string& cls, const std::string& name) {
-    return Short(cls).Short(name);
-  }
+  StreamBuilder& Object(const std::string& cls, const std::string& name) { return Short(cls).Short(name); }
   StreamBuilder& End() { return Byte(0); }
 
   // Integers in the smallest form that holds them.

@@ -32,7 +32,8 @@ TEST_F(ApplicationObject, InitializeTakesTheIconTheListHoldsThen) {
     if (!before) ResourceList()->Add("MAINICON", "ICO", resources::MainIconPieces());
     if (before) {
       ASSERT_EQ(Ws->ApplicationIcons.size(), 1u);
-      EXPECT_TRUE(Ws->ApplicationIcons[0] == MainIcon()) << "an icon file of " << Ws->ApplicationIcons[0].size() << " bytes";
+      EXPECT_TRUE(Ws->ApplicationIcons[0] == MainIcon())
+          << "an icon file of " << Ws->ApplicationIcons[0].size() << " bytes";
       EXPECT_EQ(Application->Icon().Count(), 6);
     } else {
       EXPECT_TRUE(Ws->ApplicationIcons.empty());

@@ -1,7 +1,8 @@
 // TTimer: when it asks the window system for a timer, and what its ticks do.
+#include "controls/timer.h"
+
 #include <gtest/gtest.h>
 
-#include "controls/timer.h"
 #include "controls_fixture.h"
 
 namespace {

@@ -147,15 +147,14 @@ std::vector<Step> Changes() {
          s.Ellipse({kWidth - 20, -25, kWidth + 40, 35}, 0x00FFFF, 0x00FFFF);
        }},
       {"a slanted line across",
-       [](ws::DrawingSurface& s) {
-         s.Line(-10, kHeight + 5, kWidth + 10, -5, 0xFF00FF);
-       }},
+       [](ws::DrawingSurface& s) { s.Line(-10, kHeight + 5, kWidth + 10, -5, 0xFF00FF); }},
       {"everything",
        [](ws::DrawingSurface& s) {
          s.FillRect({0, 0, kWidth, kHeight}, 0x808080);
        }},
       {"text", [](ws::DrawingSurface& s) { s.DrawString(5, 5, u"Remíza", 0, true, 0xFFFFFF); }},
-      {"text without its cell", [](ws::DrawingSurface& s) { s.DrawString(90, 50, u"Vyhráva", 0xFFFFFF, false, 0); }},
+      {"text without its cell",
+       [](ws::DrawingSurface& s) { s.DrawString(90, 50, u"Vyhráva", 0xFFFFFF, false, 0); }},
   };
 }
 

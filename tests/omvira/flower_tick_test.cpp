@@ -19,7 +19,9 @@ std::ostream& operator<<(std::ostream& os, const Disc& d) {
 }
 
 // Scales a raw 32-bit draw as Random(n) does.
-int Scaled(std::uint32_t u, std::uint32_t n) { return static_cast<int>((static_cast<std::uint64_t>(n) * u) >> 32); }
+int Scaled(std::uint32_t u, std::uint32_t n) {
+  return static_cast<int>((static_cast<std::uint64_t>(n) * u) >> 32);
+}
 
 struct NextFlower {
   int x, y, n;
@@ -77,7 +79,7 @@ class FlowerTick : public FormFixture {
 TEST_F(FlowerTick, FirstFlowerAfterStartUpIsAlwaysTheSame) {
   const std::uint32_t clock = 31337;
   const TColor f = ColourFor(clock);
-  const std::vector<Disc> expected = {{348, 376, f}, {308, 376, f}, {288, 341, f}, {308, 306, f},
+  const std::vector<Disc> expected = {{348, 376, f}, {308, 376, f}, {288, 341, f},       {308, 306, f},
                                       {348, 306, f}, {368, 341, f}, {328, 341, clYellow}};
   EXPECT_EQ(Tick(clock), expected);
   // The yellow centre lies over the inner ends of the petals.
@@ -101,7 +103,8 @@ TEST_F(FlowerTick, PetalsSitAtTheTabledOffsetsClockwise) {
     const std::vector<Disc> discs = Tick(t + 1);
     ASSERT_EQ(discs.size(), static_cast<size_t>(n + 1));
     for (int i = 0; i < n; ++i)
-      EXPECT_EQ(discs[static_cast<size_t>(i)], (Disc{f.x + offsets[n - 4][i].first, f.y + offsets[n - 4][i].second, ColourFor(t + 1)}))
+      EXPECT_EQ(discs[static_cast<size_t>(i)],
+                (Disc{f.x + offsets[n - 4][i].first, f.y + offsets[n - 4][i].second, ColourFor(t + 1)}))
           << "petal " << i + 1;
     EXPECT_EQ(discs.back(), (Disc{f.x, f.y, clYellow}));
   }
@@ -133,9 +136,7 @@ TEST_F(FlowerTick, ColoursStayBelowTheRange) {
 }
 
 TEST_F(FlowerTick, FlowersAtTheExtremeCentresAreCutOffWithoutError) {
-  const struct {
-    int x, y;
-  } corners[] = {{50, 50}, {556, 541}};
+  const struct { int x, y; } corners[] = {{50, 50}, {556, 541}};
   for (const auto& c : corners) {
     SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
     const std::uint32_t t = FindTick([&](const NextFlower& f) { return f.x == c.x && f.y == c.y; });

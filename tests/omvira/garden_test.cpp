@@ -49,7 +49,8 @@ TEST_F(Garden, OpensPaleGreenWithTheTimerStopped) {
   const auto shot = shown();
   ASSERT_EQ(shot->Width(), kWidth);
   ASSERT_EQ(shot->Height(), kHeight);
-  EXPECT_EQ(CountOther([&](int x, int y) { return shot->Pixel(x, y); }, 0, 0, kWidth, kHeight, kPaleGreen), 0);
+  EXPECT_EQ(CountOther([&](int x, int y) { return shot->Pixel(x, y); }, 0, 0, kWidth, kHeight, kPaleGreen),
+            0);
 }
 
 // Every row of the timer's two states and three buttons.
@@ -133,7 +134,8 @@ TEST_F(Garden, RealTimerTicksAfterOnePeriod) {
     Application->ProcessMessages();
     const int now = Flowers() - before;
     if (now > static_cast<int>(ticks.size()))
-      ticks.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+      ticks.push_back(
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     ASSERT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)) << "no ticks";
   }
   EXPECT_GE(ticks[0], 95.0) << "not before one period";

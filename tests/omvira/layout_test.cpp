@@ -17,56 +17,163 @@ std::string N(int v) { return std::to_string(v); }
 // unit1 that writes it.
 const char kDesignedBytes[] =
     "TPF0"
-    "\x06" "TForm1" "\x05" "Form1"
-    "\x04" "Left" "\x03\x2E\x01"                      // 302
-    "\x06" "Height" "\x03\x75\x02"                    // 629
-    "\x03" "Top" "\x03\xBE\x00"                       // 190
-    "\x05" "Width" "\x03\xDB\x02"                     // 731
-    "\x07" "Caption" "\x06\x05" "Form1"
-    "\x0C" "ClientHeight" "\x03\x75\x02"              // 629
-    "\x0B" "ClientWidth" "\x03\xDB\x02"               // 731
-    "\x08" "OnCreate" "\x07\x0A" "FormCreate"
-    "\x0A" "LCLVersion" "\x06\x06" "0.9.29"
+    "\x06"
+    "TForm1"
+    "\x05"
+    "Form1"
+    "\x04"
+    "Left"
+    "\x03\x2E\x01"  // 302
+    "\x06"
+    "Height"
+    "\x03\x75\x02"  // 629
+    "\x03"
+    "Top"
+    "\x03\xBE\x00"  // 190
+    "\x05"
+    "Width"
+    "\x03\xDB\x02"  // 731
+    "\x07"
+    "Caption"
+    "\x06\x05"
+    "Form1"
+    "\x0C"
+    "ClientHeight"
+    "\x03\x75\x02"  // 629
+    "\x0B"
+    "ClientWidth"
+    "\x03\xDB\x02"  // 731
+    "\x08"
+    "OnCreate"
+    "\x07\x0A"
+    "FormCreate"
+    "\x0A"
+    "LCLVersion"
+    "\x06\x06"
+    "0.9.29"
     "\x00"
-    "\x07" "TButton" "\x07" "Button1"
-    "\x04" "Left" "\x03\x80\x02"                      // 640
-    "\x06" "Height" "\x02\x19"                        // 25
-    "\x03" "Top" "\x02\x18"                           // 24
-    "\x05" "Width" "\x02\x4B"                         // 75
-    "\x07" "Caption" "\x06\x06" "\xC5\xA0" "tart"     // "Štart"
-    "\x07" "OnClick" "\x07\x0C" "Button1Click"
-    "\x08" "TabOrder" "\x02\x00"
+    "\x07"
+    "TButton"
+    "\x07"
+    "Button1"
+    "\x04"
+    "Left"
+    "\x03\x80\x02"  // 640
+    "\x06"
+    "Height"
+    "\x02\x19"  // 25
+    "\x03"
+    "Top"
+    "\x02\x18"  // 24
+    "\x05"
+    "Width"
+    "\x02\x4B"  // 75
+    "\x07"
+    "Caption"
+    "\x06\x06"
+    "\xC5\xA0"
+    "tart"  // "Štart"
+    "\x07"
+    "OnClick"
+    "\x07\x0C"
+    "Button1Click"
+    "\x08"
+    "TabOrder"
+    "\x02\x00"
     "\x00\x00"
-    "\x06" "TImage" "\x06" "Image1"
-    "\x04" "Left" "\x02\x11"                          // 17
-    "\x06" "Height" "\x03\x50\x02"                    // 592
-    "\x03" "Top" "\x02\x10"                           // 16
-    "\x05" "Width" "\x03\x5F\x02"                     // 607
+    "\x06"
+    "TImage"
+    "\x06"
+    "Image1"
+    "\x04"
+    "Left"
+    "\x02\x11"  // 17
+    "\x06"
+    "Height"
+    "\x03\x50\x02"  // 592
+    "\x03"
+    "Top"
+    "\x02\x10"  // 16
+    "\x05"
+    "Width"
+    "\x03\x5F\x02"  // 607
     "\x00\x00"
-    "\x07" "TButton" "\x07" "Button2"
-    "\x04" "Left" "\x03\x80\x02"
-    "\x06" "Height" "\x02\x19"
-    "\x03" "Top" "\x02\x40"                           // 64
-    "\x05" "Width" "\x02\x4B"
-    "\x07" "Caption" "\x06\x04" "Stop"
-    "\x07" "OnClick" "\x07\x0C" "Button2Click"
-    "\x08" "TabOrder" "\x02\x01"
+    "\x07"
+    "TButton"
+    "\x07"
+    "Button2"
+    "\x04"
+    "Left"
+    "\x03\x80\x02"
+    "\x06"
+    "Height"
+    "\x02\x19"
+    "\x03"
+    "Top"
+    "\x02\x40"  // 64
+    "\x05"
+    "Width"
+    "\x02\x4B"
+    "\x07"
+    "Caption"
+    "\x06\x04"
+    "Stop"
+    "\x07"
+    "OnClick"
+    "\x07\x0C"
+    "Button2Click"
+    "\x08"
+    "TabOrder"
+    "\x02\x01"
     "\x00\x00"
-    "\x07" "TButton" "\x07" "Button3"
-    "\x04" "Left" "\x03\x80\x02"
-    "\x06" "Height" "\x02\x19"
-    "\x03" "Top" "\x02\x68"                           // 104
-    "\x05" "Width" "\x02\x4B"
-    "\x07" "Caption" "\x06\x05" "Reset"
-    "\x07" "OnClick" "\x07\x0C" "Button3Click"
-    "\x08" "TabOrder" "\x02\x02"
+    "\x07"
+    "TButton"
+    "\x07"
+    "Button3"
+    "\x04"
+    "Left"
+    "\x03\x80\x02"
+    "\x06"
+    "Height"
+    "\x02\x19"
+    "\x03"
+    "Top"
+    "\x02\x68"  // 104
+    "\x05"
+    "Width"
+    "\x02\x4B"
+    "\x07"
+    "Caption"
+    "\x06\x05"
+    "Reset"
+    "\x07"
+    "OnClick"
+    "\x07\x0C"
+    "Button3Click"
+    "\x08"
+    "TabOrder"
+    "\x02\x02"
     "\x00\x00"
-    "\x06" "TTimer" "\x06" "Timer1"
-    "\x07" "Enabled" "\x08"
-    "\x08" "Interval" "\x02\x64"                      // 100
-    "\x07" "OnTimer" "\x07\x0B" "Timer1Timer"
-    "\x04" "left" "\x02\x4C"                          // 76
-    "\x03" "top" "\x02\x48"                           // 72
+    "\x06"
+    "TTimer"
+    "\x06"
+    "Timer1"
+    "\x07"
+    "Enabled"
+    "\x08"
+    "\x08"
+    "Interval"
+    "\x02\x64"  // 100
+    "\x07"
+    "OnTimer"
+    "\x07\x0B"
+    "Timer1Timer"
+    "\x04"
+    "left"
+    "\x02\x4C"  // 76
+    "\x03"
+    "top"
+    "\x02\x48"  // 72
     "\x00\x00"
     "\x00";
 
@@ -134,7 +241,8 @@ TEST_F(OmviraForm, IsBuiltFromItsLayout) {
     TButton* button;
     const char* caption;
     int tab;
-  } buttons[] = {{Form1->Button1, "\xC5\xA0tart", 0}, {Form1->Button2, "Stop", 1}, {Form1->Button3, "Reset", 2}};
+  } buttons[] = {
+      {Form1->Button1, "\xC5\xA0tart", 0}, {Form1->Button2, "Stop", 1}, {Form1->Button3, "Reset", 2}};
   for (const auto& b : buttons) {
     const designed::Box& box = kGardenButtons[b.tab];
     EXPECT_EQ(b.button->Caption(), b.caption);

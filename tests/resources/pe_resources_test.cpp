@@ -3,6 +3,7 @@
 // manifest, and nothing else). The i386 executables are the ones delivered;
 // the x86_64 build of the same sources, where there is one, must match them.
 #include <gtest/gtest.h>
+#include <strings.h>
 
 #include <algorithm>
 #include <map>
@@ -10,7 +11,6 @@
 #include <set>
 #include <stdexcept>
 #include <string>
-#include <strings.h>
 #include <tuple>
 #include <vector>
 
@@ -66,7 +66,9 @@ class PeImage {
       sections_.push_back({U32(b_, s + 12), std::max(U32(b_, s + 8), U32(b_, s + 16)), U32(b_, s + 20)});
     }
     const std::uint32_t count = U32(b_, directories);
-    const auto directory = [&](std::uint32_t index) { return index < count ? U32(b_, directories + 4 + 8 * index) : 0; };
+    const auto directory = [&](std::uint32_t index) {
+      return index < count ? U32(b_, directories + 4 + 8 * index) : 0;
+    };
     ReadImports(directory(1));
     const std::uint32_t resource_rva = directory(2);
     if (resource_rva == 0) throw std::runtime_error("no resource directory");

@@ -16,7 +16,8 @@ TEST_F(Soak, TenThousandFlowerTicksDoNotGrowMemory) {
   });
   int yellow = 0;
   for (int y = 0; y < Form1->Image1->Height(); y += 4)
-    for (int x = 0; x < Form1->Image1->Width(); x += 4) yellow += Form1->Image1->Canvas()->Pixels(x, y) == clYellow;
+    for (int x = 0; x < Form1->Image1->Width(); x += 4)
+      yellow += Form1->Image1->Canvas()->Pixels(x, y) == clYellow;
   EXPECT_GT(yellow, 100) << "the flowers are on the picture";
   Form1->Button3->Click();
   EXPECT_EQ(Form1->Image1->Canvas()->Pixels(300, 300), clMoneyGreen);

@@ -1,13 +1,13 @@
 // What a long run may not grow: the live heap and the resident set.
 #pragma once
 
-#include "../support/resident_memory.h"
-
 #include <malloc.h>
 
 #include <cstddef>
 #include <fstream>
 #include <string>
+
+#include "../support/resident_memory.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define SOAK_UNDER_ASAN 1

@@ -17,8 +17,8 @@ constexpr int kRaces = 200;
 constexpr int kRaces = 1000;
 #endif
 
-const char* const kVerdicts[] = {"Vyhr\xC3\xA1va vrchn\xC3\xBD voz\xC3\xADk", "Vyhr\xC3\xA1va spodn\xC3\xBD voz\xC3\xADk",
-                                 "Rem\xC3\xADza"};
+const char* const kVerdicts[] = {"Vyhr\xC3\xA1va vrchn\xC3\xBD voz\xC3\xADk",
+                                 "Vyhr\xC3\xA1va spodn\xC3\xBD voz\xC3\xADk", "Rem\xC3\xADza"};
 
 // Each verdict as the canvas writes it at (55, 20) on white, and its cell.
 struct VerdictPicture {

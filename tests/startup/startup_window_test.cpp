@@ -22,7 +22,8 @@ namespace {
 // Little-endian fields of the icon file.
 std::uint32_t Le(const std::string& b, std::size_t at, int bytes) {
   std::uint32_t v = 0;
-  for (int i = bytes - 1; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(b.at(at + static_cast<std::size_t>(i)));
+  for (int i = bytes - 1; i >= 0; --i)
+    v = v << 8 | static_cast<unsigned char>(b.at(at + static_cast<std::size_t>(i)));
   return v;
 }
 
@@ -38,7 +39,8 @@ std::vector<std::uint32_t> IconFileImage(const std::string& ico, int side) {
     for (int y = side - 1; y >= 0; --y)  // rows run bottom up, pixels blue green red alpha
       for (int x = 0; x < side; ++x) {
         const std::size_t p = pixels + 4 * (static_cast<std::size_t>(y) * side + x);
-        argb.push_back(Le(ico, p + 3, 1) << 24 | Le(ico, p + 2, 1) << 16 | Le(ico, p + 1, 1) << 8 | Le(ico, p, 1));
+        argb.push_back(Le(ico, p + 3, 1) << 24 | Le(ico, p + 2, 1) << 16 | Le(ico, p + 1, 1) << 8 |
+                       Le(ico, p, 1));
       }
     return argb;
   }
@@ -53,7 +55,8 @@ bool SameOnScreen(std::uint32_t shown, std::uint32_t want) {
   const std::uint32_t alpha = want >> 24;
   if (shown >> 24 != alpha) return false;
   for (const int shift : {0, 8, 16}) {
-    const int a = static_cast<int>((shown >> shift & 0xFF) * alpha), b = static_cast<int>((want >> shift & 0xFF) * alpha);
+    const int a = static_cast<int>((shown >> shift & 0xFF) * alpha),
+              b = static_cast<int>((want >> shift & 0xFF) * alpha);
     if (std::abs(a - b) > 255) return false;
   }
   return true;
@@ -68,7 +71,8 @@ TEST(StartUpWindow, CarriesTheApplicationIconsLargeAndSmallImages) {
   const std::string problem = HoldDisplay();
   ASSERT_TRUE(problem.empty()) << problem;
   // On the desktop's own platform, xcb.
-  Process p = Process::Start(STARTUP_PROGRAM, {}, {LayoutFileEntry(GoodLayout()), "STAY_OPEN=1", "QT_QPA_PLATFORM"});
+  Process p =
+      Process::Start(STARTUP_PROGRAM, {}, {LayoutFileEntry(GoodLayout()), "STAY_OPEN=1", "QT_QPA_PLATFORM"});
   const auto window = WaitForWindow("Form1", 20s, p.Pid());
   ASSERT_TRUE(window) << "no window \"Form1\"; the program: " << p.Stderr();
 

@@ -24,8 +24,7 @@ XServer::XServer() {
         return true;
       },
       20s);
-  if (!ready || !process_->Running())
-    throw std::runtime_error("Xvfb did not start: " + process_->Stderr());
+  if (!ready || !process_->Running()) throw std::runtime_error("Xvfb did not start: " + process_->Stderr());
   display_ = ":" + number;
 }
 

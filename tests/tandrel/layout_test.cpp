@@ -18,31 +18,86 @@ std::string N(int v) { return std::to_string(v); }
 // unit1 that writes it.
 const char kDesignedBytes[] =
     "TPF0"
-    "\x06" "TForm1" "\x05" "Form1"
-    "\x04" "Left" "\x03\x02\x01"                      // 258
-    "\x06" "Height" "\x03\x69\x01"                    // 361
-    "\x03" "Top" "\x03\xAD\x00"                       // 173
-    "\x05" "Width" "\x03\x7C\x02"                     // 636
-    "\x07" "Caption" "\x06\x05" "Form1"
-    "\x0C" "ClientHeight" "\x03\x69\x01"              // 361
-    "\x0B" "ClientWidth" "\x03\x7C\x02"               // 636
-    "\x08" "OnCreate" "\x07\x0A" "FormCreate"
-    "\x0A" "LCLVersion" "\x06\x06" "0.9.29"
+    "\x06"
+    "TForm1"
+    "\x05"
+    "Form1"
+    "\x04"
+    "Left"
+    "\x03\x02\x01"  // 258
+    "\x06"
+    "Height"
+    "\x03\x69\x01"  // 361
+    "\x03"
+    "Top"
+    "\x03\xAD\x00"  // 173
+    "\x05"
+    "Width"
+    "\x03\x7C\x02"  // 636
+    "\x07"
+    "Caption"
+    "\x06\x05"
+    "Form1"
+    "\x0C"
+    "ClientHeight"
+    "\x03\x69\x01"  // 361
+    "\x0B"
+    "ClientWidth"
+    "\x03\x7C\x02"  // 636
+    "\x08"
+    "OnCreate"
+    "\x07\x0A"
+    "FormCreate"
+    "\x0A"
+    "LCLVersion"
+    "\x06\x06"
+    "0.9.29"
     "\x00"
-    "\x06" "TImage" "\x06" "Image1"
-    "\x04" "Left" "\x02\x08"
-    "\x06" "Height" "\x03\x0A\x01"                    // 266
-    "\x03" "Top" "\x02\x08"
-    "\x05" "Width" "\x03\x70\x02"                     // 624
+    "\x06"
+    "TImage"
+    "\x06"
+    "Image1"
+    "\x04"
+    "Left"
+    "\x02\x08"
+    "\x06"
+    "Height"
+    "\x03\x0A\x01"  // 266
+    "\x03"
+    "Top"
+    "\x02\x08"
+    "\x05"
+    "Width"
+    "\x03\x70\x02"  // 624
     "\x00\x00"
-    "\x07" "TButton" "\x07" "Button1"
-    "\x04" "Left" "\x02\x08"
-    "\x06" "Height" "\x02\x51"                        // 81
-    "\x03" "Top" "\x03\x18\x01"                       // 280
-    "\x05" "Width" "\x03\x70\x02"                     // 624
-    "\x07" "Caption" "\x06\x06" "\xC5\xA0" "tart"     // "Štart"
-    "\x07" "OnClick" "\x07\x0C" "Button1Click"
-    "\x08" "TabOrder" "\x02\x00"
+    "\x07"
+    "TButton"
+    "\x07"
+    "Button1"
+    "\x04"
+    "Left"
+    "\x02\x08"
+    "\x06"
+    "Height"
+    "\x02\x51"  // 81
+    "\x03"
+    "Top"
+    "\x03\x18\x01"  // 280
+    "\x05"
+    "Width"
+    "\x03\x70\x02"  // 624
+    "\x07"
+    "Caption"
+    "\x06\x06"
+    "\xC5\xA0"
+    "tart"  // "Štart"
+    "\x07"
+    "OnClick"
+    "\x07\x0C"
+    "Button1Click"
+    "\x08"
+    "TabOrder"
+    "\x02\x00"
     "\x00\x00"
     "\x00";
 
@@ -131,8 +186,14 @@ TEST_F(TandrelForm, BrokenLayoutFailsAndLeavesForm1Null) {
     const char* message;
   } cases[] = {
       {"unknown class", replace("\x06TImage", "\x06TImagX"), "class \"TImagX\" not found"},
-      {"unknown property", replace("\x08TabOrder", "\x08TabOrdex"), "unknown property \"TabOrdex\" of Button1: TButton"},
-      {"unpublished method", replace("\x0C" "Button1Click", "\x0C" "Button1Clack"), "method \"Button1Clack\" not found in TForm1"},
+      {"unknown property", replace("\x08TabOrder", "\x08TabOrdex"),
+       "unknown property \"TabOrdex\" of Button1: TButton"},
+      {"unpublished method",
+       replace("\x0C"
+               "Button1Click",
+               "\x0C"
+               "Button1Clack"),
+       "method \"Button1Clack\" not found in TForm1"},
       {"integer given as a string", replace("\x05Width\x03\x70\x02", std::string("\x05Width\x06\x02xy", 9)),
        "property Width of Image1: TImage"},
   };

@@ -58,7 +58,8 @@ TEST_F(StartScene, ReachesTheWindowUnscaledAtItsPlace) {
   ASSERT_GE(shot->Width(), race.ClientWidth);
   ASSERT_GE(shot->Height(), race.ClientHeight);
   const PixelFn window = [&](int x, int y) { return shot->Pixel(x + image.Left, y + image.Top); };
-  EXPECT_EQ(CountOther(window, 0, 0, kWidth, kHeight, clWhite), CountOther(Bitmap(), 0, 0, kWidth, kHeight, clWhite));
+  EXPECT_EQ(CountOther(window, 0, 0, kWidth, kHeight, clWhite),
+            CountOther(Bitmap(), 0, 0, kWidth, kHeight, clWhite));
   ExpectLines(window, kHeight);
   ExpectCartAt(window, 50, 100, "lower cart in the window");
   // The form background shows in the strips around the controls.
@@ -97,9 +98,9 @@ TEST_F(StartScene, CartRoutinesDrawTheSameFigureWhateverTheyHeldBefore) {
 TEST_F(StartScene, CartsAtTheEdgesAreClipped) {
   ZMAZ();
   TCartDrawing carts(Form1->Image1);
-  carts.SP(-60, 10);    // partly outside, left and top
-  carts.SP(580, 260);   // partly outside, right and bottom
-  carts.SP(5000, 5000); // wholly outside
+  carts.SP(-60, 10);     // partly outside, left and top
+  carts.SP(580, 260);    // partly outside, right and bottom
+  carts.SP(5000, 5000);  // wholly outside
   carts.SP(-5000, -5000);
   const PixelFn px = Bitmap();
   EXPECT_EQ(px(35, 5), clRed) << "the visible end of the board";

@@ -1,3 +1,5 @@
+#include "classes/reader.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,7 +9,6 @@
 #include "classes/component.h"
 #include "classes/exceptions.h"
 #include "classes/published.h"
-#include "classes/reader.h"
 #include "classes/value.h"
 
 namespace {
@@ -60,9 +61,11 @@ class TProbeRoot : public TComponent {
   void DoIt(TObject*) { ++pings; }
   const TPublishedInfo* Published() const override {
     using P = ::Published<TProbeRoot>;
-    static const TPublishedInfo info{"TProbeRoot", "Probe",
-                                     {P::Field("Child1", &TProbeRoot::Child1), P::Field("Other1", &TProbeRoot::Other1)},
-                                     {P::Method("DoIt", &TProbeRoot::DoIt)}};
+    static const TPublishedInfo info{
+        "TProbeRoot",
+        "Probe",
+        {P::Field("Child1", &TProbeRoot::Child1), P::Field("Other1", &TProbeRoot::Other1)},
+        {P::Method("DoIt", &TProbeRoot::DoIt)}};
     return &info;
   }
 };
@@ -77,7 +80,12 @@ class ReaderTest : public ::testing::Test {
   static StreamBuilder GoodStream() {
     StreamBuilder b;
     b.Signature().Object("TProbeRoot", "Root").End();
-    b.Object("TProbeChild", "Child1").Int("Number", -300).Str("Label", "\xC5\xA0tart").Ident("OnPing", "DoIt").End().End();
+    b.Object("TProbeChild", "Child1")
+        .Int("Number", -300)
+        .Str("Label", "\xC5\xA0tart")
+        .Ident("OnPing", "DoIt")
+        .End()
+        .End();
     b.End();
     return b;
   }
@@ -158,9 +166,18 @@ TEST_F(ReaderTest, EveryValueTypeOfTheFormatIsRead) {
       {std::string("\x0F\x00\x00\xC0\x3F", 5), V::vaSingle, 0, 1.5L, ""},
       {std::string("\x11\x00\x00\x00\x00\x00\x00\xF8\x3F", 9), V::vaDate, 0, 1.5L, ""},
       {std::string("\x10\x98\x3A\x00\x00\x00\x00\x00\x00", 9), V::vaCurrency, 15000, 1.5L, ""},
-      {std::string("\x06\x03" "abc", 5), V::vaString, 0, 0, "abc"},
-      {std::string("\x07\x02" "Id", 4), V::vaIdent, 0, 0, "Id"},
-      {std::string("\x0C\x02\x00\x00\x00" "xy", 7), V::vaLString, 0, 0, "xy"},
+      {std::string("\x06\x03"
+                   "abc",
+                   5),
+       V::vaString, 0, 0, "abc"},
+      {std::string("\x07\x02"
+                   "Id",
+                   4),
+       V::vaIdent, 0, 0, "Id"},
+      {std::string("\x0C\x02\x00\x00\x00"
+                   "xy",
+                   7),
+       V::vaLString, 0, 0, "xy"},
       {std::string("\x14\x02\x00\x00\x00\xC3\xAD", 7), V::vaUTF8String, 0, 0, "\xC3\xAD"},
       {std::string("\x12\x01\x00\x00\x00\x60\x01", 7), V::vaWString, 0, 0, "\xC5\xA0"},
       {std::string("\x15\x02\x00\x00\x00\x3D\xD8\x38\xDE", 9), V::vaUString, 0, 0, "\xF0\x9F\x98\xB8"},
@@ -181,15 +198,28 @@ TEST_F(ReaderTest, EveryValueTypeOfTheFormatIsRead) {
 }
 
 TEST_F(ReaderTest, SetsListsAndCollectionsAreRead) {
-  const std::string set("\x0B\x01" "a\x02" "bc\x00", 7);
+  const std::string set(
+      "\x0B\x01"
+      "a\x02"
+      "bc\x00",
+      7);
   EXPECT_EQ(TReader(set).ReadValue().Set, (std::vector<std::string>{"a", "bc"}));
-  const std::string list("\x01\x02\x05\x06\x01" "z\x00", 7);
+  const std::string list(
+      "\x01\x02\x05\x06\x01"
+      "z\x00",
+      7);
   const TValue l = TReader(list).ReadValue();
   ASSERT_EQ(l.List.size(), 2u);
   EXPECT_EQ(l.List[0].Int, 5);
   EXPECT_EQ(l.List[1].Text, "z");
   // Two items: one plain, one with an order value; each a property list.
-  const std::string coll("\x0E" "\x01\x01" "A\x02\x07\x00" "\x02\x03\x01\x00" "\x00", 13);
+  const std::string coll(
+      "\x0E"
+      "\x01\x01"
+      "A\x02\x07\x00"
+      "\x02\x03\x01\x00"
+      "\x00",
+      13);
   const TValue c = TReader(coll).ReadValue();
   ASSERT_EQ(c.List.size(), 2u);
   EXPECT_EQ(c.List[0].List.size(), 2u);
@@ -230,11 +260,13 @@ TEST_F(ReaderTest, MalformedStreamsFailWithAMessageThatNamesTheProblem) {
       {"event given a string", withChild([](StreamBuilder& b) { b.Str("OnPing", "DoIt"); }),
        "must name a method"},
       {"stream for another class", wrongRoot.Data(), "\"TSomeoneElse\""},
-      {"field of another class", wrongField.Data(), "field Other1 of TProbeRoot is a TOtherChild, not a TProbeChild"},
+      {"field of another class", wrongField.Data(),
+       "field Other1 of TProbeRoot is a TOtherChild, not a TProbeChild"},
       {"invalid value type", badType.Data(), "invalid value type 23"},
       {"bytes after the end", GoodStream().Data() + "x", "after the end"},
   };
-  for (const auto& c : cases) EXPECT_NE(ReadError(c.data).find(c.expected), std::string::npos) << c.what << ": " << ReadError(c.data);
+  for (const auto& c : cases)
+    EXPECT_NE(ReadError(c.data).find(c.expected), std::string::npos) << c.what << ": " << ReadError(c.data);
 }
 
 TEST_F(ReaderTest, EveryTruncationFailsCleanly) {

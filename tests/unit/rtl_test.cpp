@@ -1,10 +1,10 @@
+#include "rtl/rtl.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <random>
 #include <vector>
-
-#include "rtl/rtl.h"
 
 namespace {
 
@@ -75,8 +75,8 @@ TEST_F(RtlTest, RoundGoesToNearestWithTiesToEven) {
   const struct {
     long double x;
     std::int64_t expected;
-  } cases[] = {{0.5L, 0},   {1.5L, 2},    {2.5L, 2},      {-0.5L, 0},    {-1.5L, -2},
-               {-2.5L, -2}, {0.49L, 0},   {34.641L, 35},  {-34.641L, -35}, {12.36L, 12},
+  } cases[] = {{0.5L, 0},   {1.5L, 2},     {2.5L, 2},     {-0.5L, 0},      {-1.5L, -2},
+               {-2.5L, -2}, {0.49L, 0},    {34.641L, 35}, {-34.641L, -35}, {12.36L, 12},
                {40.0L, 40}, {2.4e-15L, 0}, {-38.04L, -38}};
   for (const auto& c : cases) EXPECT_EQ(Round(c.x), c.expected) << static_cast<double>(c.x);
 }
