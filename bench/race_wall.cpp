@@ -4,11 +4,10 @@
 //   race_wall [races]        prints one line per race and a total
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
-#include <vector>
 
 #include "common/session.h"
+#include "common/stats.h"
 
 namespace {
 // Steps of the race that this clock reading seeds, by the program's own race rules.
@@ -23,8 +22,7 @@ int RaceSteps(std::uint32_t tick) {
 int main(int argc, char** argv) {
   const int races = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
   bench::Session session;
-  double wallTotal = 0, sleepTotal = 0;
-  std::vector<double> ratios;
+  bench::RaceTally tally;
   for (int i = 0; i < races; ++i) {
     const std::uint32_t tick = 1000u + 7919u * static_cast<std::uint32_t>(i);
     rtl::seams::SetTickCountSource([tick] { return tick; });
@@ -32,18 +30,8 @@ int main(int argc, char** argv) {
     const auto start = std::chrono::steady_clock::now();
     Form1->Button1Click(Form1->Button1);
     Application->ProcessMessages();
-    const double wall =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    const double sleeping = steps * 20.0;
-    wallTotal += wall;
-    sleepTotal += sleeping;
-    ratios.push_back(wall / sleeping);
-    std::printf("race %d: %d steps, %.1f ms for %.0f ms of pauses, ratio %.4f\n", i + 1, steps, wall,
-                sleeping, wall / sleeping);
-    std::fflush(stdout);
+    tally.Add(i + 1, steps, bench::Ms(std::chrono::steady_clock::now() - start));
   }
-  std::sort(ratios.begin(), ratios.end());
-  std::printf("race_wall races=%d wall_ms=%.1f sleep_ms=%.0f ratio=%.4f median_ratio=%.4f\n", races,
-              wallTotal, sleepTotal, wallTotal / sleepTotal, ratios[ratios.size() / 2]);
+  tally.PrintTotal("race_wall");
   return 0;
 }

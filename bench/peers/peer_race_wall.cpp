@@ -3,9 +3,8 @@
 //   peer_race_wall [races]
 #include <QApplication>
 #include <algorithm>
-#include <cstdio>
+#include <chrono>
 #include <cstdlib>
-#include <vector>
 
 #include "../common/stats.h"
 #include "peer_session.h"
@@ -17,23 +16,14 @@ int main(int argc, char** argv) {
   peer::RaceWindow window;
   window.show();
   peer::Settle();
-  double wallTotal = 0, sleepTotal = 0;
-  std::vector<double> ratios;
+  bench::RaceTally tally;
   for (int i = 0; i < races; ++i) {
     window.random.seed(1000u + 7919u * static_cast<unsigned>(i));
     const auto start = std::chrono::steady_clock::now();
     const int steps = window.Race();
     QApplication::processEvents();
-    const double wall = bench::Ms(std::chrono::steady_clock::now() - start);
-    const double sleeping = steps * 20.0;
-    wallTotal += wall;
-    sleepTotal += sleeping;
-    ratios.push_back(wall / sleeping);
-    std::printf("race %d: %d steps, %.1f ms for %.0f ms of pauses, ratio %.4f\n", i + 1, steps, wall,
-                sleeping, wall / sleeping);
-    std::fflush(stdout);
+    tally.Add(i + 1, steps, bench::Ms(std::chrono::steady_clock::now() - start));
   }
-  std::printf("peer_race_wall races=%d wall_ms=%.1f sleep_ms=%.0f ratio=%.4f median_ratio=%.4f\n", races,
-              wallTotal, sleepTotal, wallTotal / sleepTotal, bench::Median(ratios));
+  tally.PrintTotal("peer_race_wall");
   return 0;
 }
