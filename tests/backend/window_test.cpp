@@ -2,7 +2,9 @@
 // show, and what the user's keys, clicks and close requests reach.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../common/designed_windows.h"
@@ -21,6 +23,20 @@ class Windows : public ::testing::Test {
   ws::Window* Keep(ws::Window* win) {
     created.push_back(win);
     return win;
+  }
+  // Shows the window and runs the event loop until `shown` sees it on the
+  // screen: the window system maps and exposes a new window in its own
+  // time, later still on a busy machine.
+  template <class Shown>
+  bool ShowUntil(ws::Window* form, Shown shown) {
+    w.ShowWindow(form);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    do {
+      w.ProcessMessages();
+      if (shown()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    } while (std::chrono::steady_clock::now() < end);
+    return false;
   }
   void TearDown() override {
     for (auto it = created.rbegin(); it != created.rend(); ++it) w.DestroyWindow(*it);
@@ -78,13 +94,13 @@ TEST_F(Windows, ImageShowsItsPictureUnscaledAndTheFormElsewhere) {
   Keep(w.CreateImage(form, {10, 10, 50, 40, "", -1}, &picture));
   FixedPicture none;
   Keep(w.CreateImage(form, {70, 10, 20, 20, "", -1}, &none));
-  w.ShowWindow(form);
-  w.ProcessMessages();
+  const ws::Color face = window_system::ThemeColour(ws::SystemColor::ButtonFace);
+  ASSERT_TRUE(ShowUntil(form, [&] { return w.GrabWindow(form)->Pixel(150, 100) == face; }))
+      << "the window never showed";
   w.Repaint(form);
   const auto shot = w.GrabWindow(form);
   ASSERT_EQ(shot->Width(), 200);
   ASSERT_EQ(shot->Height(), 150);
-  const ws::Color face = window_system::ThemeColour(ws::SystemColor::ButtonFace);
   int wrong = 0;
   for (int y = 0; y < 150; ++y)
     for (int x = 0; x < 200; ++x) {
@@ -107,10 +123,8 @@ TEST_F(Windows, RepaintPaintsBeforeItReturnsInvalidateLater) {
   FixedPicture picture;
   picture.surface = surface.get();
   ws::Window* image = Keep(w.CreateImage(form, {0, 0, 40, 40, "", -1}, &picture));
-  w.ShowWindow(form);
   const auto shown = [&] { return w.GrabWindow(image)->Pixel(20, 20); };
-  for (int i = 0; i < 100 && shown() != 0xFF0000u; ++i) w.ProcessMessages();
-  ASSERT_EQ(shown(), 0xFF0000u) << "the window never showed its picture";
+  ASSERT_TRUE(ShowUntil(form, [&] { return shown() == 0xFF0000u; })) << "the window never showed its picture";
 
   surface->FillRect({0, 0, 40, 40}, 0x0000FF);
   w.Invalidate(image);
