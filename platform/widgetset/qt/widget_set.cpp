@@ -1,6 +1,8 @@
 #include "widget_set.h"
 
 #include <fontconfig/fontconfig.h>
+#include <pthread.h>
+#include <sched.h>
 
 #include <QApplication>
 #include <QIcon>
@@ -17,11 +19,28 @@
 namespace ws {
 namespace qt {
 
+namespace {
+
+// Keeps a new thread off the CPU this thread runs on. The kernel starts a
+// thread on its creator's CPU, and there the two took turns for the ~10 ms
+// of fontconfig's start while the other CPUs stayed idle.
+void MoveOffThisCpu(std::thread::native_handle_type thread) {
+  const int here = sched_getcpu();
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (here < 0 || pthread_getaffinity_np(thread, sizeof allowed, &allowed) != 0) return;
+  CPU_CLR(here, &allowed);
+  if (CPU_COUNT(&allowed) > 0) pthread_setaffinity_np(thread, sizeof allowed, &allowed);
+}
+
+}  // namespace
+
 void QtWidgetSet::Initialize(const std::string& appTitle) {
   if (app_) return;
   // The first caption Qt measures makes fontconfig read its configuration,
   // dozens of XML files; let it do that while Qt connects to the display.
   std::jthread fonts([] { FcInit(); });
+  MoveOffThisCpu(fonts.native_handle());
   const auto probe = CheckDisplay();
   // QApplication keeps argc and argv for its whole life, which outlasts our
   // statics when Qt ends the process from inside its loop.
