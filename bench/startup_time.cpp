@@ -2,8 +2,10 @@
 // yardsticks, started in turn, round after round, on the same X display
 // ($DISPLAY). A frame is complete when the window's area on screen equals
 // the picture the program shows once settled; all of them place their
-// window at the same spot. Also reads each one's resident memory once it
-// has settled.
+// window at the same spot. The screen is looked at only after the X server
+// reports that something on it was drawn: grabbing it over and over would
+// keep the server busy and hold up every program's requests behind the
+// grabs. Also reads each one's resident memory once it has settled.
 //   startup_time [--runs N] [--area X,Y,WIDTH,HEIGHT] PROGRAM NAME=YARDSTICK...
 // prints program_ms and program_rss_kib, and for each yardstick NAME_ms,
 // NAME_rss_kib, NAME_ratio (program's median over the yardstick's) and
@@ -12,6 +14,8 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <poll.h>
+#include <xcb/damage.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -42,8 +46,46 @@ class Screen {
       std::exit(2);
     }
     root_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
+    const xcb_query_extension_reply_t* damage = xcb_get_extension_data(c_, &xcb_damage_id);
+    if (!damage || !damage->present) {
+      std::fprintf(stderr, "startup_time: the X server has no DAMAGE extension\n");
+      std::exit(2);
+    }
+    damageEvent_ = damage->first_event + XCB_DAMAGE_NOTIFY;
+    std::free(xcb_damage_query_version_reply(c_, xcb_damage_query_version(c_, 1, 1), nullptr));
+    damage_ = xcb_generate_id(c_);
+    xcb_damage_create(c_, damage_, root_, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
+    xcb_flush(c_);
   }
   ~Screen() { xcb_disconnect(c_); }
+
+  // Forgets what was drawn so far.
+  void ForgetDrawing() {
+    xcb_damage_subtract(c_, damage_, XCB_NONE, XCB_NONE);
+    std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+    while (xcb_generic_event_t* e = xcb_poll_for_event(c_)) std::free(e);
+  }
+
+  // Waits until something is drawn on the screen, then forgets it, so that
+  // a grab from now on sees at least that drawing and the next drawing
+  // reports again. False at the deadline.
+  bool WaitForDrawing(Clock::time_point deadline) {
+    for (;;) {
+      bool drawn = false;
+      while (xcb_generic_event_t* e = xcb_poll_for_event(c_)) {
+        drawn = drawn || (e->response_type & 0x7F) == damageEvent_;
+        std::free(e);
+      }
+      if (drawn) {
+        xcb_damage_subtract(c_, damage_, XCB_NONE, XCB_NONE);
+        return true;
+      }
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+      if (left <= 0 || xcb_connection_has_error(c_)) return false;
+      pollfd fd{xcb_get_file_descriptor(c_), POLLIN, 0};
+      poll(&fd, 1, static_cast<int>(std::min<long long>(left, 100)));
+    }
+  }
   std::vector<std::uint8_t> Grab() {
     xcb_get_image_cookie_t cookie =
         xcb_get_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, root_, static_cast<std::int16_t>(area_.x),
@@ -63,6 +105,8 @@ class Screen {
   xcb_connection_t* c_;
   Area area_;
   xcb_window_t root_;
+  xcb_damage_damage_t damage_;
+  std::uint8_t damageEvent_;
 };
 
 pid_t Start(const std::string& program) {
@@ -136,11 +180,12 @@ void Settle(Screen& screen, Program& p, const std::vector<std::uint8_t>& empty) 
 }
 
 double TimeOne(Screen& screen, Program& p) {
+  screen.ForgetDrawing();
   const auto start = Clock::now();
   const pid_t pid = Start(p.path);
   const auto deadline = start + std::chrono::seconds(20);
   double ms = -1;
-  while (Clock::now() < deadline) {
+  while (screen.WaitForDrawing(deadline)) {
     if (screen.Grab() == p.settled) {
       ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
       break;

@@ -98,7 +98,7 @@ row "flower ticks in 10 s (Qt)" "$t" "100 +- 1" "$(is "$t >= 99 && $t <= 101")"
 # started in turn; then its phases against the peer's.
 startup() {
   local name=$1 program=$2 peer=$3 floor=$4 area=$5 line r
-  line=$(run "startup_$name" "$b/startup_time" --runs "${BENCH_STARTUP_RUNS:-15}" --area "$area" "$program" \
+  line=$(run "startup_$name" "$b/startup_time" --runs "${BENCH_STARTUP_RUNS:-31}" --area "$area" "$program" \
     peer="$peer" floor="$floor")
   r=$(field peer_ratio "$line")
   row "start-up to first frame / peer ($name)" "$r ($(field program_ms "$line") / $(field peer_ms "$line") ms)" "<= 1" "$(is "$r <= 1")"

@@ -5,6 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev libgl-dev libxcb1-dev libfontconfig-dev
+  libxcb-damage0-dev                                  # the start-up bench watches the screen with it
   libgtest-dev libgmock-dev libbenchmark-dev
   googletest                                          # its sources, built for the Windows test programs
   g++-mingw-w64-i686 binutils-mingw-w64-i686          # the Windows programs, i386
