@@ -10,11 +10,11 @@
 // prints program_ms and program_rss_kib, and for each yardstick NAME_ms,
 // NAME_rss_kib, NAME_ratio (program's median over the yardstick's) and
 // NAME_ratio_range (lowest and highest ratio of the runs of one round).
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <poll.h>
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
 
@@ -80,7 +80,8 @@ class Screen {
         xcb_damage_subtract(c_, damage_, XCB_NONE, XCB_NONE);
         return true;
       }
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
       if (left <= 0 || xcb_connection_has_error(c_)) return false;
       pollfd fd{xcb_get_file_descriptor(c_), POLLIN, 0};
       poll(&fd, 1, static_cast<int>(std::min<long long>(left, 100)));
