@@ -4,15 +4,15 @@
 # 100 ms period, each window's plain Qt peer, a bare window as the floor)
 # next to its goal, PASS or FAIL, then the start-up phase tables. Not a test:
 # the exit code is 0 unless something could not run.
-#   scripts/bench.sh            Linux (Qt on Xvfb), and Win32 under i386 Wine when it builds and runs
+#   scripts/bench.sh            Linux (Qt on Xvfb), and Win32 under Wine: i386, or x86_64 where
+#                               this kernel cannot execute 32-bit programs
 #   BENCH_WINE=0 scripts/bench.sh   Linux only
 # Display: $BENCH_DISPLAY if set, else a private Xvfb started here.
-# Builds: build/bench/ (host, Release), build/bench-win32/ (cross), its Wine
-# prefix in build/bench-win32/wine/win32.
+# Builds: build/bench/ (host, Release), build/bench-win32/ or build/bench-win64/
+# (cross), each with its Wine prefix under wine/.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 build=$bench_build
-win32_build=$bench_win32_build
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_BENCHMARKS=ON >/dev/null
 cmake --build "$build" -j "$jobs" --target Tandrel Omvira bench_race_frame bench_flower_tick race_wall race_steps garden_ticks \
@@ -129,26 +129,35 @@ for probe in "race 1000" "garden 10000"; do
   row "  growth after warm-up" "$growth KiB" "flat (<= 1 MiB)" "$(is "$growth <= 1024")"
 done
 
+# Wine: the i386 executables as delivered; where this kernel cannot execute
+# 32-bit programs, the same sources built for x86_64 under wine64.
 if [ "${BENCH_WINE:-1}" != 0 ]; then
   echo "== Win32 under Wine"
-  wine_env win32 "$(wine_prefix "$win32_build" win32)"
+  arch=win32 build_dir=$bench_win32_build toolchain=toolchain-i686-w64-mingw32.cmake label="Wine i386"
   wine_status=0
   reason=$(wine_can_run win32) || wine_status=$?
+  if [ $wine_status = "$skip_status" ]; then
+    echo "i386 Wine figures skipped: ${reason#SKIPPED: }; measuring the x86_64 build under wine64 instead" >&2
+    arch=win64 build_dir=$bench_win64_build toolchain=toolchain-x86_64-w64-mingw32.cmake label="Wine x86_64"
+    wine_status=0
+    reason=$(wine_can_run win64) || wine_status=$?
+  fi
+  wine_env $arch "$(wine_prefix "$build_dir" $arch)"
   if [ $wine_status != 0 ]; then
-    echo "Wine figures skipped: ${reason#SKIPPED: }" >&2
-  elif cmake -S "$root/bench/win32" -B "$win32_build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-       -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-i686-w64-mingw32.cmake" >/dev/null &&
-     cmake --build "$win32_build" -j "$jobs" >/dev/null; then
-    bash "$root/scripts/wine-prefix.sh" win32 "$WINEPREFIX" >/dev/null
-    line=$(run wine_race_wall "$WINELOADER" "$win32_build/race_wall.exe" 5)
+    echo "Wine figures skipped: $reason" >&2
+  elif cmake -S "$root/bench/win32" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+       -DCMAKE_TOOLCHAIN_FILE="$root/cmake/$toolchain" >/dev/null &&
+     cmake --build "$build_dir" -j "$jobs" >/dev/null; then
+    bash "$root/scripts/wine-prefix.sh" $arch "$WINEPREFIX" >/dev/null 2>"$logs/wine_prefix.err"
+    line=$(run wine_race_wall "$WINELOADER" "$build_dir/race_wall.exe" 5)
     r=$(field ratio "$line")
-    row "race wall / (steps x 20 ms), 5 races (Wine)" "$r" "<= 1.06" "$(is "$r <= 1.06")"
-    line=$(run wine_race_steps "$WINELOADER" "$win32_build/race_steps.exe" 500)
-    row "  per step beyond 20 ms, mean (Wine)" "$(field overhead_ms "$line") ms" "-" -
+    row "race wall / (steps x 20 ms), 5 races ($label)" "$r" "<= 1.06" "$(is "$r <= 1.06")"
+    line=$(run wine_race_steps "$WINELOADER" "$build_dir/race_steps.exe" 500)
+    row "  per step beyond 20 ms, mean ($label)" "$(field overhead_ms "$line") ms" "-" -
     row "    drawing / pause overshoot / repaint" "$(field drawing_ms "$line") / $(field pause_overshoot_ms "$line") / $(field repaint_ms "$line") ms" "-" -
-    line=$(run wine_garden_ticks "$WINELOADER" "$win32_build/garden_ticks.exe" 10000)
+    line=$(run wine_garden_ticks "$WINELOADER" "$build_dir/garden_ticks.exe" 10000)
     t=$(field ticks "$line")
-    row "flower ticks in 10 s (Wine)" "$t" "100 +- 1" "$(is "$t >= 99 && $t <= 101")"
+    row "flower ticks in 10 s ($label)" "$t" "100 +- 1" "$(is "$t >= 99 && $t <= 101")"
   else
     echo "the Win32 bench programs do not build; Wine figures skipped" >&2
   fi

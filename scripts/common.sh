@@ -12,6 +12,7 @@ win64_build=${WIN64_BUILD_DIR:-$build_root/win64}   # the same sources for x86_6
 asan_build=$build_root/asan                         # the tests with ASan and UBSan
 bench_build=${BENCH_BUILD_DIR:-$build_root/bench}
 bench_win32_build=${BENCH_WIN32_BUILD_DIR:-$build_root/bench-win32}
+bench_win64_build=${BENCH_WIN64_BUILD_DIR:-$build_root/bench-win64}
 fuzz_build=${FUZZ_BUILD_DIR:-$build_root/fuzz}
 
 install_deps() {
