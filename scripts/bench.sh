@@ -133,12 +133,12 @@ done
 # 32-bit programs, the same sources built for x86_64 under wine64.
 if [ "${BENCH_WINE:-1}" != 0 ]; then
   echo "== Win32 under Wine"
-  arch=win32 build_dir=$bench_win32_build toolchain=toolchain-i686-w64-mingw32.cmake label="Wine i386"
+  arch=win32 build_dir=$bench_win32_build label="Wine i386"
   wine_status=0
   reason=$(wine_can_run win32) || wine_status=$?
   if [ $wine_status = "$skip_status" ]; then
     echo "i386 Wine figures skipped: ${reason#SKIPPED: }; measuring the x86_64 build under wine64 instead" >&2
-    arch=win64 build_dir=$bench_win64_build toolchain=toolchain-x86_64-w64-mingw32.cmake label="Wine x86_64"
+    arch=win64 build_dir=$bench_win64_build label="Wine x86_64"
     wine_status=0
     reason=$(wine_can_run win64) || wine_status=$?
   fi
@@ -146,7 +146,7 @@ if [ "${BENCH_WINE:-1}" != 0 ]; then
   if [ $wine_status != 0 ]; then
     echo "Wine figures skipped: $reason" >&2
   elif cmake -S "$root/bench/win32" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-       -DCMAKE_TOOLCHAIN_FILE="$root/cmake/$toolchain" >/dev/null &&
+       -DCMAKE_TOOLCHAIN_FILE="$(toolchain_file $arch)" >/dev/null &&
      cmake --build "$build_dir" -j "$jobs" >/dev/null; then
     bash "$root/scripts/wine-prefix.sh" $arch "$WINEPREFIX" >/dev/null 2>"$logs/wine_prefix.err"
     line=$(run wine_race_wall "$WINELOADER" "$build_dir/race_wall.exe" 5)

@@ -30,14 +30,17 @@ build_host() {
   cmake --build "$host_build" -j "$jobs"
 }
 
+# toolchain_file ARCH: the cross compiler's CMake toolchain file for win32 or win64.
+toolchain_file() {
+  case $1 in
+    win32) echo "$root/cmake/toolchain-i686-w64-mingw32.cmake" ;;
+    win64) echo "$root/cmake/toolchain-x86_64-w64-mingw32.cmake" ;;
+  esac
+}
+
 # build_windows ARCH DIR: the cross build of one architecture (win32 or win64).
 build_windows() {
-  local toolchain
-  case $1 in
-    win32) toolchain=toolchain-i686-w64-mingw32.cmake ;;
-    win64) toolchain=toolchain-x86_64-w64-mingw32.cmake ;;
-  esac
-  cmake -S "$root" -B "$2" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/$toolchain" -DCMAKE_BUILD_TYPE=Release
+  cmake -S "$root" -B "$2" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$(toolchain_file "$1")" -DCMAKE_BUILD_TYPE=Release
   cmake --build "$2" -j "$jobs"
 }
 
